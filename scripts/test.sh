@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test under Wine, inside one virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+build="${BUILD_DIR:-build}"
+jobs=$(nproc); [ "$jobs" -ge 4 ] || jobs=4
+status=0
+# The prefix is made before test discovery starts Wine for the first time.
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
+  "'$build/wine-prefix-init.sh' && ctest --test-dir '$build' -j$jobs --output-on-failure --timeout 300" || status=$?
+# Leave no Wine server behind.
+WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null || true
+exit $status

@@ -1,0 +1,15 @@
+// Shows a code in the top scan lines of a host's DirectDraw 7 surface and puts
+// the picture back afterwards.
+#pragma once
+
+#include <cstdint>
+#include <ddraw.h>
+
+#include "signal/signal_codes.h"
+
+// Saves surface B's top `rows` scan lines, draws `code` there, holds it `holdMs`,
+// fills the band in the colour of code entry 0 and writes the saved bytes back.
+// Surface A is only asked for its bit count: at exactly 4 nothing is drawn.
+// Neither surface is referenced or kept.
+std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB,
+                                const SignalCode &code, std::uint32_t rows, std::uint32_t holdMs);

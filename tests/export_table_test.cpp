@@ -1,0 +1,206 @@
+// The DLL as a host sees it: the export directory, the imports, and the calling
+// convention of every hook, read from the loaded module itself.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "PavLum_DD7.h"
+#include "plugin_hook.h"
+
+namespace {
+
+struct ExpectedExport {
+    const char *name;
+    WORD ordinal;
+    int argumentCount;
+};
+
+// Written out here rather than taken from the header, so that a slip in either shows.
+constexpr ExpectedExport ExpectedExports[] = {
+    {"Pav_DD7PostInitialize", 1, 5},  {"Pav_DD7PreDeinitialize", 2, 5}, {"Pav_DD7PreStart", 3, 5},
+    {"Pav_DD7PostStart", 4, 5},       {"Pav_DD7PreQueue", 5, 8},        {"Pav_DD7PostQueue", 6, 5},
+    {"Pav_DD7PreDisplay", 7, 5},      {"Pav_DD7PostDisplay", 8, 5},     {"Pav_DD7PrePause", 9, 5},
+    {"Pav_DD7PostPause", 10, 5},      {"Pav_DD7Configure", 11, 5},      {"Pav_DD7PreDisplayRect", 15, 0},
+    {"Pav_DD7PostInitializeEx", 16, 5},
+};
+
+const std::set<std::string> SystemDlls = {"kernel32.dll", "user32.dll", "gdi32.dll",
+                                          "msvcrt.dll",   "ntdll.dll",  "advapi32.dll"};
+
+std::string Lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+class LoadedPlugin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        module = LoadLibraryA("PavLum_DD7.dll");
+        ASSERT_NE(module, nullptr) << "LoadLibrary failed, error " << GetLastError();
+        base = reinterpret_cast<const BYTE *>(module);
+        const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+        nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+    }
+    void TearDown() override
+    {
+        if (module != nullptr)
+            FreeLibrary(module);
+    }
+
+    const IMAGE_DATA_DIRECTORY &Directory(int index) const { return nt->OptionalHeader.DataDirectory[index]; }
+    template <typename T> const T *At(DWORD rva) const { return reinterpret_cast<const T *>(base + rva); }
+
+    HMODULE module = nullptr;
+    const BYTE *base = nullptr;
+    const IMAGE_NT_HEADERS32 *nt = nullptr;
+};
+
+TEST_F(LoadedPlugin, ExportDirectoryNamesTheModuleAndExactlyTheHooksAtTheirOrdinals)
+{
+    ASSERT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+    EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+
+    const auto *exports = At<IMAGE_EXPORT_DIRECTORY>(Directory(IMAGE_DIRECTORY_ENTRY_EXPORT).VirtualAddress);
+    EXPECT_STREQ(At<char>(exports->Name), "PavLum_DD7.dll");
+    EXPECT_EQ(exports->Base, 1u);
+
+    std::map<std::string, WORD> found;
+    const auto *names = At<DWORD>(exports->AddressOfNames);
+    const auto *ordinals = At<WORD>(exports->AddressOfNameOrdinals);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        found[At<char>(names[i])] = static_cast<WORD>(ordinals[i] + exports->Base);
+
+    std::map<std::string, WORD> expected;
+    for (const ExpectedExport &hook : ExpectedExports)
+        expected[hook.name] = hook.ordinal;
+    EXPECT_EQ(found, expected);
+
+    // No export by ordinal alone: every filled slot of the address table has a name.
+    const auto *addresses = At<DWORD>(exports->AddressOfFunctions);
+    std::set<WORD> named;
+    for (const auto &entry : found)
+        named.insert(entry.second);
+    for (DWORD i = 0; i < exports->NumberOfFunctions; ++i) {
+        const bool filled = addresses[i] != 0;
+        EXPECT_TRUE(!filled || named.count(static_cast<WORD>(i + exports->Base))) << "unnamed export at ordinal " << i + 1;
+    }
+}
+
+TEST_F(LoadedPlugin, EachHookResolvesToTheSameAddressByNameAndByOrdinal)
+{
+    for (const ExpectedExport &hook : ExpectedExports) {
+        FARPROC byName = GetProcAddress(module, hook.name);
+        FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(hook.ordinal));
+        ASSERT_NE(byName, nullptr) << hook.name;
+        EXPECT_EQ(byName, byOrdinal) << hook.name;
+    }
+}
+
+TEST_F(LoadedPlugin, ImportsOnlyWindowsSystemDlls)
+{
+    const auto *import = At<IMAGE_IMPORT_DESCRIPTOR>(Directory(IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress);
+    int count = 0;
+    for (; import->Name != 0; ++import, ++count)
+        EXPECT_TRUE(SystemDlls.count(Lowercase(At<char>(import->Name)))) << At<char>(import->Name);
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT).VirtualAddress, 0u);
+}
+
+TEST_F(LoadedPlugin, CarriesAVersionResource)
+{
+    HRSRC version = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16) /* RT_VERSION */);
+    ASSERT_NE(version, nullptr);
+    const auto *block = static_cast<const BYTE *>(LockResource(LoadResource(module, version)));
+    ASSERT_NE(block, nullptr);
+    // VS_VERSIONINFO: length, value length, type, L"VS_VERSION_INFO", padding, VS_FIXEDFILEINFO.
+    const auto *fixed = reinterpret_cast<const VS_FIXEDFILEINFO *>(block + 40);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), 1u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+}
+
+// Pushes `count` zero arguments, calls `hook` and reports how many argument bytes were
+// still on the stack when it returned. A cdecl callee leaves all of them to the caller.
+std::uint32_t ArgumentBytesLeftByCallee(FARPROC hook, std::uint32_t count)
+{
+    std::uint32_t left;
+    asm volatile("movl %%esp, %%esi\n\t"
+                 "movl %[count], %%ecx\n\t"
+                 "jecxz 2f\n\t"
+                 "1:\n\t"
+                 "pushl $0\n\t"
+                 "loop 1b\n\t"
+                 "2:\n\t"
+                 "call *%[hook]\n\t"
+                 "movl %%esi, %%edx\n\t"
+                 "subl %%esp, %%edx\n\t"
+                 "movl %%esi, %%esp\n\t"
+                 : "=&d"(left)
+                 : [count] "r"(count), [hook] "r"(hook)
+                 : "eax", "ecx", "esi", "memory", "cc");
+    return left;
+}
+
+TEST_F(LoadedPlugin, EveryHookLeavesItsArgumentsForTheCallerToRemove)
+{
+    // All-zero arguments: slot 0, null surfaces and a null value to clear; the
+    // hooks that would signal refuse the null surfaces at once.
+    for (const ExpectedExport &hook : ExpectedExports)
+        EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, hook.name), hook.argumentCount),
+                  4u * hook.argumentCount)
+            << hook.name;
+    EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, "Pav_DD7PreDisplayRect"), 9), 36u);
+}
+
+TEST_F(LoadedPlugin, HooksThatDoNothingAnswerOkForAnyArguments)
+{
+    const char *const doNothing[] = {"Pav_DD7PreStart", "Pav_DD7PostQueue", "Pav_DD7PreDisplay", "Pav_DD7PostPause",
+                                     "Pav_DD7Configure"};
+    auto *bogus = reinterpret_cast<IDirectDrawSurface7 *>(static_cast<std::uintptr_t>(0xDEADBEEF));
+    for (const char *name : doNothing) {
+        auto hook = ResolveHook<PavLifeCycleHook>(module, name);
+        EXPECT_EQ(hook(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, bogus, bogus), static_cast<uint32_t>(ResultOk)) << name;
+        EXPECT_EQ(hook(0, 7, 0, nullptr, nullptr), static_cast<uint32_t>(ResultOk)) << name;
+    }
+    auto rect = ResolveHook<uint32_t(__cdecl *)(uint32_t, uint32_t, uint32_t)>(module, "Pav_DD7PreDisplayRect");
+    EXPECT_EQ(rect(1, 2, 3), static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(ResolveHook<PavPreDisplayRectHook>(module, "Pav_DD7PreDisplayRect")(),
+              static_cast<uint32_t>(ResultOk));
+}
+
+TEST_F(LoadedPlugin, PreQueueClearsTheHostsValueOnlyWhenGivenOne)
+{
+    auto preQueue = ResolveHook<PavPreQueueHook>(module, "Pav_DD7PreQueue");
+    const uint32_t values[] = {1, 0x12345678, 0xFFFFFFFF};
+    for (uint32_t start : values) {
+        uint32_t guarded[3] = {0xA5A5A5A5, start, 0x5A5A5A5A};
+        EXPECT_EQ(preQueue(9, 9, 9, 9, 9, 9, 9, &guarded[1]), static_cast<uint32_t>(ResultOk));
+        EXPECT_EQ(guarded[1], 0u);
+        EXPECT_EQ(guarded[0], 0xA5A5A5A5u);
+        EXPECT_EQ(guarded[2], 0x5A5A5A5Au);
+    }
+    EXPECT_EQ(preQueue(9, 9, 9, 9, 9, 9, 9, nullptr), static_cast<uint32_t>(ResultOk));
+}
+
+TEST_F(LoadedPlugin, BothInitialisingHooksCheckTheSlotUnsigned)
+{
+    const struct {
+        uint32_t slot;
+        uint32_t result;
+    } cases[] = {{0, ResultOk}, {3, ResultOk}, {4, ResultBadSlot}, {0x80000000, ResultBadSlot}, {0xFFFFFFFF, ResultBadSlot}};
+    for (const char *name : {"Pav_DD7PostInitialize", "Pav_DD7PostInitializeEx"}) {
+        auto initialize = ResolveHook<PavLifeCycleHook>(module, name);
+        for (const auto &c : cases)
+            EXPECT_EQ(initialize(0, c.slot, 0, nullptr, nullptr), c.result) << name << " slot " << c.slot;
+    }
+}
+
+} // namespace
