@@ -1,0 +1,341 @@
+// The band on real Wine surfaces in each format, and every way the surface calls can
+// fail, injected through a recording wrapper around a real surface.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PavLum_DD7.h"
+#include "signal/signal_codes.h"
+#include "signal/surface_signaller.h"
+#include "support/band_reading.h"
+#include "support/recording_surface.h"
+#include "support/test_surfaces.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr DWORD Width = 37;    // odd, so every format's scan lines carry padding bytes
+constexpr DWORD Height = 24;
+constexpr DWORD CheckedLines = BandRows + 1;   // the band and the scan line below it
+constexpr DWORD ShortHoldMs = 60;
+constexpr double SlackMs = 300;
+
+struct FormatCase {
+    size_t format;
+    MemoryKind memory;
+};
+
+void PrintTo(const FormatCase &c, std::ostream *out)
+{
+    *out << TestFormats()[c.format].name << " in " << MemoryKindName(c.memory) << " memory";
+}
+
+std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase> &info)
+{
+    return std::string(TestFormats()[info.param.format].name) + "_" + MemoryKindName(info.param.memory);
+}
+
+class RealSurface : public ::testing::TestWithParam<FormatCase> {
+protected:
+    void SetUp() override
+    {
+        directDraw = CreateTestDirectDraw();
+        ASSERT_NE(directDraw, nullptr);
+        const HRESULT created =
+            CreateTestSurface(directDraw, Format(), GetParam().memory, Width, Height, &surface);
+        if (FAILED(created))
+            GTEST_SKIP() << "the platform refuses " << Format().name << " in " << MemoryKindName(GetParam().memory)
+                         << " memory: " << DescribeHResult(created);
+        ASSERT_EQ(ReadSurfaceLayout(surface, &layout), DD_OK);
+        ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
+        ASSERT_EQ(CopyScanLines(surface, Height, &before), DD_OK);
+    }
+    void TearDown() override
+    {
+        if (surface != nullptr)
+            surface->Release();
+        if (directDraw != nullptr)
+            directDraw->Release();
+    }
+    const TestFormat &Format() const { return TestFormats()[GetParam().format]; }
+
+    IDirectDraw7 *directDraw = nullptr;
+    IDirectDrawSurface7 *surface = nullptr;
+    SurfaceLayout layout;
+    std::vector<uint8_t> before;
+};
+
+const FormatCase FormatCases[] = {
+    {0, MemoryKind::System}, {1, MemoryKind::System}, {2, MemoryKind::System}, {3, MemoryKind::System},
+    {4, MemoryKind::System}, {0, MemoryKind::Video},  {1, MemoryKind::Video},  {2, MemoryKind::Video},
+    {3, MemoryKind::Video},  {4, MemoryKind::Video},
+};
+
+bool SameBytes(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, size_t count)
+{
+    return a.size() >= count && b.size() >= count && std::equal(a.begin(), a.begin() + count, b.begin());
+}
+
+TEST_P(RealSurface, EachCodeIsDrawnHeldClosedInRedAndThePictureRestoredByteForByte)
+{
+    const struct {
+        const SignalCode &code;
+        ShownCode expected;
+    } codes[] = {{StartCode, ShownCode::Start}, {InterlaceCode, ShownCode::Interlace}, {StopCode, ShownCode::Stop}};
+    const size_t checkedBytes = static_cast<size_t>(layout.pitch) * CheckedLines;
+    const size_t bandBytes = static_cast<size_t>(layout.pitch) * BandRows;
+
+    for (const auto &c : codes) {
+        RecordingSurface surfaceB(surface);
+        surfaceB.settings.snapshotRows = CheckedLines;
+        EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, c.code, SignalRows, ShortHoldMs),
+                  static_cast<uint32_t>(ResultOk));
+
+        const SurfaceRecord &record = surfaceB.Record();
+        ASSERT_EQ(record.releaseDcSnapshots.size(), 2u);
+        const std::vector<uint8_t> &drawn = record.releaseDcSnapshots[0];
+        const std::vector<uint8_t> &closed = record.releaseDcSnapshots[1];
+
+        // While held: every row in its colour across the whole width, the line below untouched.
+        EXPECT_EQ(CodeInScanLines(drawn, layout, Format().tolerance), c.expected);
+        for (DWORD y = 0; y < BandRows; ++y)
+            EXPECT_TRUE(ScanLineIs(drawn, layout, y, ExpectedRows(c.expected)[y], Format().tolerance)) << "row " << y;
+        EXPECT_TRUE(std::equal(drawn.begin() + bandBytes, drawn.begin() + checkedBytes, before.begin() + bandBytes))
+            << "scan line 16 was written";
+
+        // Closing fill: the whole band in the colour of the code's first row.
+        for (DWORD y = 0; y < BandRows; ++y)
+            EXPECT_TRUE(ScanLineIs(closed, layout, y, Red, Format().tolerance)) << "closing row " << y;
+        EXPECT_TRUE(std::equal(closed.begin() + bandBytes, closed.begin() + checkedBytes, before.begin() + bandBytes));
+
+        std::vector<uint8_t> after;
+        ASSERT_EQ(CopyScanLines(surface, Height, &after), DD_OK);
+        EXPECT_EQ(after, before) << "the picture, padding included, was not put back";
+        EXPECT_FALSE(record.lockHeldWithDc);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RealSurface, ::testing::ValuesIn(FormatCases), FormatCaseName);
+
+// A 32-bit system-memory surface, wrapped so that calls can be failed or distorted.
+class InjectedFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directDraw = CreateTestDirectDraw();
+        ASSERT_NE(directDraw, nullptr);
+        ASSERT_EQ(CreateTestSurface(directDraw, TestFormats()[0], MemoryKind::System, Width, Height, &surface), DD_OK);
+        ASSERT_EQ(ReadSurfaceLayout(surface, &layout), DD_OK);
+        ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
+        ASSERT_EQ(CopyScanLines(surface, Height, &before), DD_OK);
+    }
+    void TearDown() override
+    {
+        if (surface != nullptr)
+            surface->Release();
+        if (directDraw != nullptr)
+            directDraw->Release();
+    }
+
+    std::vector<uint8_t> Now() const
+    {
+        std::vector<uint8_t> bytes;
+        CopyScanLines(surface, Height, &bytes);
+        return bytes;
+    }
+
+    IDirectDraw7 *directDraw = nullptr;
+    IDirectDrawSurface7 *surface = nullptr;
+    SurfaceLayout layout;
+    std::vector<uint8_t> before;
+};
+
+enum class Outcome {
+    Untouched,     // no hold, surface B as it was
+    Restored,      // held, then put back byte for byte
+    LeftRed,       // held, the band left in the closing fill's colour
+    LeftCode,      // held, the code left on the surface
+};
+
+struct Fault {
+    const char *name;
+    void (*arrange)(RecordingSettings &a, RecordingSettings &b);
+    uint32_t result;
+    Outcome outcome;
+};
+
+const Fault Faults[] = {
+    {"first Lock fails", [](RecordingSettings &, RecordingSettings &b) { b.failLock = 1; }, ResultFailed,
+     Outcome::Untouched},
+    {"first Lock hands out no memory", [](RecordingSettings &, RecordingSettings &b) { b.nullMemoryLock = 1; },
+     ResultFailed, Outcome::Untouched},
+    {"first Unlock fails", [](RecordingSettings &, RecordingSettings &b) { b.failUnlock = 1; }, ResultFailed,
+     Outcome::Untouched},
+    {"description query fails", [](RecordingSettings &, RecordingSettings &b) { b.failGetSurfaceDesc = true; },
+     ResultFailed, Outcome::Untouched},
+    {"pixel format query fails", [](RecordingSettings &a, RecordingSettings &) { a.failGetPixelFormat = true; },
+     ResultFailed, Outcome::Untouched},
+    {"pitch 0", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = 0; }, ResultFailed,
+     Outcome::Untouched},
+    {"negative pitch", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = -152; }, ResultFailed,
+     Outcome::Untouched},
+    {"second Lock fails", [](RecordingSettings &, RecordingSettings &b) { b.failLock = 2; }, ResultOk,
+     Outcome::LeftRed},
+    {"second Lock hands out no memory", [](RecordingSettings &, RecordingSettings &b) { b.nullMemoryLock = 2; },
+     ResultOk, Outcome::LeftRed},
+    {"second Unlock fails", [](RecordingSettings &, RecordingSettings &b) { b.failUnlock = 2; }, ResultOk,
+     Outcome::Restored},
+    {"surface A has 4 bits per pixel", [](RecordingSettings &a, RecordingSettings &) { a.reportedBitCount = 4; },
+     ResultUnsupportedDepth, Outcome::Restored},
+    {"drawing DC refused", [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = 1; }, ResultOk,
+     Outcome::Restored},
+    {"every DC refused", [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = EveryCall; }, ResultOk,
+     Outcome::Restored},
+    {"second Lock hands out other memory",
+     [](RecordingSettings &, RecordingSettings &b) { b.relocateSecondLock = true; }, ResultOk, Outcome::Restored},
+    // pitch x 16 does not fit in 32 bits: no save block, so nothing to put back.
+    {"save block size overflows", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = 0x7FFFFFF0; },
+     ResultOk, Outcome::LeftCode},
+    // 2 GiB cannot be had by a 32-bit process: the platform refuses the block.
+    {"save block refused", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = 0x08000000; },
+     ResultOk, Outcome::LeftCode},
+};
+
+TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
+{
+    for (const Fault &fault : Faults) {
+        SCOPED_TRACE(fault.name);
+        ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
+        RecordingSurface surfaceA(surface), surfaceB(surface);
+        fault.arrange(surfaceA.settings, surfaceB.settings);
+
+        const LONGLONG start = Timestamp();
+        EXPECT_EQ(ShowCodeOnSurface(&surfaceA, &surfaceB, StartCode, SignalRows, ShortHoldMs), fault.result);
+        const double elapsed = MillisecondsBetween(start, Timestamp());
+
+        const std::vector<uint8_t> after = Now();
+        const SurfaceRecord &b = surfaceB.Record();
+        EXPECT_EQ(b.locksHeld, 0) << "surface B left locked";
+        EXPECT_EQ(b.dcsHeld, 0) << "a DC of surface B was not given back";
+        EXPECT_FALSE(b.lockHeldWithDc);
+        for (const SurfaceRecord *record : {&surfaceA.Record(), &b}) {
+            EXPECT_EQ(record->Count(SurfaceCall::AddRef), 0u);
+            EXPECT_EQ(record->Count(SurfaceCall::Release), 0u);
+        }
+
+        switch (fault.outcome) {
+        case Outcome::Untouched:
+            EXPECT_LT(elapsed, ShortHoldMs) << "a failure before drawing waited";
+            EXPECT_EQ(b.Count(SurfaceCall::GetDC), 0u);
+            EXPECT_EQ(after, before);
+            break;
+        case Outcome::Restored:
+            EXPECT_GE(elapsed, ShortHoldMs - 1.0);
+            EXPECT_EQ(after, before);
+            break;
+        case Outcome::LeftRed:
+            EXPECT_GE(elapsed, ShortHoldMs - 1.0);
+            for (DWORD y = 0; y < BandRows; ++y)
+                EXPECT_TRUE(ScanLineIs(after, layout, y, Red, 0)) << "row " << y;
+            EXPECT_TRUE(SameBytes(std::vector<uint8_t>(after.begin() + layout.pitch * BandRows, after.end()),
+                                  std::vector<uint8_t>(before.begin() + layout.pitch * BandRows, before.end()),
+                                  layout.pitch * (Height - BandRows)));
+            break;
+        case Outcome::LeftCode:
+            EXPECT_GE(elapsed, ShortHoldMs - 1.0);
+            EXPECT_EQ(CodeInScanLines(after, layout, 0), ShownCode::Start);
+            EXPECT_EQ(b.Count(SurfaceCall::GetDC), 1u) << "a closing fill without a copy to put back";
+            break;
+        }
+        EXPECT_LT(elapsed, ShortHoldMs + SlackMs);
+    }
+}
+
+TEST_F(InjectedFaults, OnlyExactlyFourBitsOnSurfaceARefusesTheBand)
+{
+    for (DWORD bits : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 16u, 24u, 32u}) {
+        RecordingSurface surfaceA(surface), surfaceB(surface);
+        surfaceA.settings.reportedBitCount = bits;
+        const uint32_t expected = bits == 4 ? ResultUnsupportedDepth : ResultOk;
+        EXPECT_EQ(ShowCodeOnSurface(&surfaceA, &surfaceB, StopCode, SignalRows, 0), expected) << bits << " bits";
+        ASSERT_EQ(surfaceB.Record().releaseDcSnapshots.size(), 2u);
+        const ShownCode shown = CodeInScanLines(surfaceB.Record().releaseDcSnapshots[0], layout, 0);
+        EXPECT_EQ(shown, bits == 4 ? ShownCode::None : ShownCode::Stop) << bits << " bits";
+        // Surface A is only asked for its format, surface B never.
+        EXPECT_EQ(surfaceA.Record().Count(SurfaceCall::GetPixelFormat), 1u);
+        EXPECT_EQ(surfaceA.Record().events.size(), 1u);
+        EXPECT_EQ(surfaceB.Record().Count(SurfaceCall::GetPixelFormat), 0u);
+        EXPECT_EQ(Now(), before);
+    }
+}
+
+TEST_F(InjectedFaults, TheCallsComeInOrderAndTheHoldLiesBetweenTheTwoDrawings)
+{
+    RecordingSurface surfaceB(surface);
+    EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, SignalRows, 500), static_cast<uint32_t>(ResultOk));
+    std::vector<SurfaceCall> calls;
+    for (const SurfaceEvent &event : surfaceB.Record().events)
+        calls.push_back(event.call);
+    const std::vector<SurfaceCall> expected = {SurfaceCall::GetSurfaceDesc, SurfaceCall::Lock,  SurfaceCall::Unlock,
+                                               SurfaceCall::GetDC,          SurfaceCall::ReleaseDC,
+                                               SurfaceCall::GetDC,          SurfaceCall::ReleaseDC,
+                                               SurfaceCall::Lock,           SurfaceCall::Unlock};
+    EXPECT_EQ(calls, expected);
+    const std::vector<SignalSeen> seen = SignalsSeen(surfaceB.Record(), layout, 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GE(seen[0].holdMs, 499.0);
+    EXPECT_LE(seen[0].holdMs, 500 + SlackMs);
+}
+
+TEST_F(InjectedFaults, TheRestoreWritesWhereTheSecondLockPoints)
+{
+    RecordingSurface surfaceB(surface);
+    surfaceB.settings.relocateSecondLock = true;
+    EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, SignalRows, 0), static_cast<uint32_t>(ResultOk));
+    const SurfaceRecord &record = surfaceB.Record();
+    ASSERT_EQ(record.lockedMemory.size(), 2u);
+    EXPECT_NE(record.lockedMemory[0], record.lockedMemory[1]);
+    // The wrapper copies its block back into the real surface at Unlock: only a
+    // restore written through the second address shows here.
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(InjectedFaults, ASurfaceShorterThanTheBandIsDrawnAndRestoredOnlyWhereItHasScanLines)
+{
+    constexpr DWORD ShortHeight = 10;
+    RecordingSurface surfaceB(surface);
+    surfaceB.settings.reportedHeight = ShortHeight;
+    surfaceB.settings.snapshotRows = CheckedLines;
+    EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, SignalRows, 0), static_cast<uint32_t>(ResultOk));
+    const std::vector<uint8_t> &drawn = surfaceB.Record().releaseDcSnapshots.at(0);
+    for (DWORD y = 0; y < ShortHeight; ++y)
+        EXPECT_TRUE(ScanLineIs(drawn, layout, y, ExpectedRows(ShownCode::Start)[y], 0)) << "row " << y;
+    const size_t shortBytes = static_cast<size_t>(layout.pitch) * ShortHeight;
+    EXPECT_TRUE(std::equal(drawn.begin() + shortBytes, drawn.end(), before.begin() + shortBytes))
+        << "drawn below the surface's last scan line";
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(InjectedFaults, NoRowsStillHoldsAndChangesNothing)
+{
+    RecordingSurface surfaceB(surface);
+    const LONGLONG start = Timestamp();
+    EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, 0, ShortHoldMs), static_cast<uint32_t>(ResultOk));
+    EXPECT_GE(MillisecondsBetween(start, Timestamp()), ShortHoldMs - 1.0);
+    for (const std::vector<uint8_t> &snapshot : surfaceB.Record().releaseDcSnapshots)
+        EXPECT_TRUE(SameBytes(snapshot, before, snapshot.size()));
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(InjectedFaults, NullSurfacesFailAtOnce)
+{
+    RecordingSurface wrapped(surface);
+    EXPECT_EQ(ShowCodeOnSurface(nullptr, &wrapped, StartCode, SignalRows, 5000), static_cast<uint32_t>(ResultFailed));
+    EXPECT_EQ(ShowCodeOnSurface(&wrapped, nullptr, StartCode, SignalRows, 5000), static_cast<uint32_t>(ResultFailed));
+    EXPECT_TRUE(wrapped.Record().events.empty());
+}
+
+} // namespace
