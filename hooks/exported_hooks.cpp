@@ -2,6 +2,7 @@
 // Names and ordinals are fixed by the module-definition file.
 #include "PavLum_DD7.h"
 #include "hooks/ignored_hook.h"
+#include "hooks/interlace_rules.h"
 #include "hooks/slot_rules.h"
 
 extern "C" {
@@ -41,6 +42,21 @@ uint32_t __cdecl Pav_DD7PreQueue(uint32_t, uint32_t, uint32_t, uint32_t, uint32_
                                  uint32_t *valueToClear)
 {
     return ClearHostValue(valueToClear);
+}
+
+uint32_t __cdecl Pav_DD7InterlaceStart(uint32_t, uint32_t interlaceOption)
+{
+    return SignalInterlaceStart(interlaceOption);
+}
+
+uint32_t __cdecl Pav_DD7InterlaceStop(uint32_t, uint32_t interlaceOption)
+{
+    return SignalInterlaceStop(interlaceOption);
+}
+
+uint32_t __cdecl Pav_DD7InterlaceReversed(uint32_t, uint32_t, uint32_t)
+{
+    return RefuseReversedInterlace();
 }
 
 // Exported as Pav_DD7PreStart, Pav_DD7PostQueue, Pav_DD7PreDisplay, Pav_DD7PostPause,

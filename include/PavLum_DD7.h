@@ -85,6 +85,9 @@ uint32_t __cdecl Pav_DD7PostDisplay(PAV_LIFE_CYCLE_ARGS);         /* 8 */
 uint32_t __cdecl Pav_DD7PrePause(PAV_LIFE_CYCLE_ARGS);            /* 9 */
 uint32_t __cdecl Pav_DD7PostPause(PAV_LIFE_CYCLE_ARGS);           /* 10 */
 uint32_t __cdecl Pav_DD7Configure(PAV_LIFE_CYCLE_ARGS);           /* 11 */
+uint32_t __cdecl Pav_DD7InterlaceStart(uint32_t hostValue, uint32_t interlaceOption);   /* 12 */
+uint32_t __cdecl Pav_DD7InterlaceStop(uint32_t hostValue, uint32_t interlaceOption);    /* 13 */
+uint32_t __cdecl Pav_DD7InterlaceReversed(uint32_t hostValue1, uint32_t hostValue2, uint32_t hostValue3); /* 14 */
 uint32_t __cdecl Pav_DD7PreDisplayRect();                         /* 15 */
 uint32_t __cdecl Pav_DD7PostInitializeEx(PAV_LIFE_CYCLE_ARGS);    /* 16 */
 #undef PAV_LIFE_CYCLE_ARGS

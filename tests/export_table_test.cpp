@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PavLum_DD7.h"
 #include "plugin_hook.h"
@@ -26,7 +27,8 @@ constexpr ExpectedExport ExpectedExports[] = {
     {"Pav_DD7PostInitialize", 1, 5},  {"Pav_DD7PreDeinitialize", 2, 5}, {"Pav_DD7PreStart", 3, 5},
     {"Pav_DD7PostStart", 4, 5},       {"Pav_DD7PreQueue", 5, 8},        {"Pav_DD7PostQueue", 6, 5},
     {"Pav_DD7PreDisplay", 7, 5},      {"Pav_DD7PostDisplay", 8, 5},     {"Pav_DD7PrePause", 9, 5},
-    {"Pav_DD7PostPause", 10, 5},      {"Pav_DD7Configure", 11, 5},      {"Pav_DD7PreDisplayRect", 15, 0},
+    {"Pav_DD7PostPause", 10, 5},      {"Pav_DD7Configure", 11, 5},      {"Pav_DD7InterlaceStart", 12, 2},
+    {"Pav_DD7InterlaceStop", 13, 2},  {"Pav_DD7InterlaceReversed", 14, 3}, {"Pav_DD7PreDisplayRect", 15, 0},
     {"Pav_DD7PostInitializeEx", 16, 5},
 };
 
@@ -127,16 +129,18 @@ TEST_F(LoadedPlugin, CarriesAVersionResource)
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 }
 
-// Pushes `count` zero arguments, calls `hook` and reports how many argument bytes were
-// still on the stack when it returned. A cdecl callee leaves all of them to the caller.
-std::uint32_t ArgumentBytesLeftByCallee(FARPROC hook, std::uint32_t count)
+// Pushes the arguments (last first), calls `hook` and reports how many argument bytes
+// were still on the stack when it returned. A cdecl callee leaves all of them to the caller.
+std::uint32_t ArgumentBytesLeftByCallee(FARPROC hook, const std::vector<std::uint32_t> &arguments)
 {
+    const std::uint32_t count = static_cast<std::uint32_t>(arguments.size());
     std::uint32_t left;
+    // The count is read before the first push, while stack-relative operands still hold.
     asm volatile("movl %%esp, %%esi\n\t"
                  "movl %[count], %%ecx\n\t"
                  "jecxz 2f\n\t"
                  "1:\n\t"
-                 "pushl $0\n\t"
+                 "pushl -4(%[arguments],%%ecx,4)\n\t"
                  "loop 1b\n\t"
                  "2:\n\t"
                  "call *%[hook]\n\t"
@@ -144,20 +148,25 @@ std::uint32_t ArgumentBytesLeftByCallee(FARPROC hook, std::uint32_t count)
                  "subl %%esp, %%edx\n\t"
                  "movl %%esi, %%esp\n\t"
                  : "=&d"(left)
-                 : [count] "r"(count), [hook] "r"(hook)
+                 : [count] "m"(count), [arguments] "D"(arguments.data()), [hook] "b"(hook)
                  : "eax", "ecx", "esi", "memory", "cc");
     return left;
 }
 
 TEST_F(LoadedPlugin, EveryHookLeavesItsArgumentsForTheCallerToRemove)
 {
-    // All-zero arguments: slot 0, null surfaces and a null value to clear; the
-    // hooks that would signal refuse the null surfaces at once.
-    for (const ExpectedExport &hook : ExpectedExports)
-        EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, hook.name), hook.argumentCount),
-                  4u * hook.argumentCount)
+    // Zeros: slot 0, null surfaces and a null value to clear, so the hooks that would
+    // signal refuse at once; the interlace hooks get option 1, which they refuse.
+    for (const ExpectedExport &hook : ExpectedExports) {
+        std::vector<std::uint32_t> arguments(hook.argumentCount, 0);
+        if (hook.ordinal == 12 || hook.ordinal == 13)
+            arguments[1] = 1;
+        EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, hook.name), arguments), 4u * hook.argumentCount)
             << hook.name;
-    EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, "Pav_DD7PreDisplayRect"), 9), 36u);
+    }
+    EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, "Pav_DD7PreDisplayRect"),
+                                        std::vector<std::uint32_t>(9, 7)),
+              36u);
 }
 
 TEST_F(LoadedPlugin, HooksThatDoNothingAnswerOkForAnyArguments)

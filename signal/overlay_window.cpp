@@ -1,0 +1,92 @@
+#include "signal/overlay_window.h"
+
+#include "signal/band_fill.h"
+#include "signal/overlay_state.h"
+
+namespace {
+
+constexpr int UnsupportedBitsPerPixel = 4;
+
+void DrawOverlayCode(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (dc != nullptr) {
+        const int bitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);
+        const LONG width = GetSystemMetrics(SM_CXSCREEN);
+        // overlayRows is read again after each row, as the window may be told anew.
+        for (std::uint32_t row = 0; row < overlayRows && bitsPerPixel != UnsupportedBitsPerPixel; ++row) {
+            FillBandRect(dc, width, static_cast<LONG>(row), static_cast<LONG>(row + 1),
+                         SignalRowColour(*overlayCode, row));
+            UpdateWindow(window);
+        }
+        ReleaseDC(window, dc);
+    }
+    // The hold counts from the end of the drawing, also when nothing was drawn.
+    SetTimer(window, OverlayTimerId, overlayHoldMs, nullptr);
+}
+
+} // namespace
+
+void EndOverlayHold(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (dc != nullptr) {
+        FillBandRect(dc, GetSystemMetrics(SM_CXSCREEN), 0, static_cast<LONG>(overlayRows), RGB(0, 0, 0));
+        ReleaseDC(window, dc);
+    }
+    SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
+LRESULT CALLBACK OverlayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        PostMessageA(window, ShowCodeMessage, 0, 0);
+        break;
+    case WM_DESTROY:
+        overlayWindow = nullptr;
+        break;
+    case WM_PAINT: {
+        // Only the erase: the code is drawn once, on ShowCodeMessage.
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_TIMER:
+        EndOverlayHold(window);
+        return 0;
+    case ShowCodeMessage:
+        DrawOverlayCode(window);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateOverlayWindow(HINSTANCE instance, int showCommand, int height)
+{
+    if (overlayClassAtom == 0) {
+        WNDCLASSA overlayClass = {};
+        overlayClass.style = CS_DBLCLKS;
+        overlayClass.lpfnWndProc = OverlayWindowProc;
+        overlayClass.hInstance = instance;
+        overlayClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        overlayClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        overlayClass.lpszClassName = OverlayClassName;
+        overlayClassAtom = RegisterClassA(&overlayClass);
+        if (overlayClassAtom == 0)
+            return nullptr;
+    }
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, OverlayClassName, OverlayWindowTitle, WS_POPUP, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), height, nullptr, nullptr, instance, nullptr);
+    if (window != nullptr) {
+        ShowWindow(window, showCommand);
+        UpdateWindow(window);
+    }
+    return window;
+}

@@ -1,0 +1,68 @@
+#include "signal/window_signaller.h"
+
+#include <windows.h>
+
+#include "PavLum_DD7.h"
+#include "signal/overlay_state.h"
+#include "signal/overlay_window.h"
+
+namespace {
+
+// Takes and dispatches the overlay window's messages until it is gone. Waits for new
+// input instead of polling, and ends the hold itself once `deadline` has passed.
+void RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
+{
+    MSG message;
+    while (overlayWindow != nullptr) {
+        if (PeekMessageA(&message, overlayWindow, 0, 0, PM_NOREMOVE)) {
+            const BOOL taken = GetMessageA(&message, overlayWindow, 0, 0);
+            if (taken == 0) {
+                // The host's quit: close the window and give the quit back to the host's loop.
+                DestroyWindow(overlayWindow);
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            if (taken == -1)
+                break;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        const DWORD waited = GetTickCount() - shownAt;
+        if (waited >= holdAndGraceMs) {
+            // The timer or the drawing message never came: end the hold as the timer would.
+            EndOverlayHold(overlayWindow);
+            break;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, holdAndGraceMs - waited, QS_ALLINPUT);
+    }
+    if (overlayWindow != nullptr)
+        DestroyWindow(overlayWindow);
+}
+
+} // namespace
+
+std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &code, std::uint32_t rows,
+                               std::uint32_t holdMs)
+{
+    // A call made while another is in progress (from a message handled inside its loop)
+    // would take over that call's window.
+    if (interlaceOption != 0 || overlayWindow != nullptr || overlayClassAtom != 0)
+        return ResultFailed;
+
+    overlayRows = rows;
+    overlayCode = &code;
+    overlayHoldMs = holdMs;
+
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    overlayWindow = CreateOverlayWindow(instance, SW_SHOW, static_cast<int>(rows));
+    if (overlayWindow != nullptr)
+        RunOverlayLoop(GetTickCount(), holdMs + OverlayGraceMs);
+    overlayWindow = nullptr;
+
+    if (overlayClassAtom != 0) {
+        UnregisterClassA(OverlayClassName, instance);
+        overlayClassAtom = 0;
+    }
+    return ResultOk;
+}

@@ -1,0 +1,161 @@
+#include "support/screen_watch.h"
+
+#include "support/recording_surface.h"
+
+namespace testsupport {
+
+namespace {
+constexpr int WatchedRows = BandRows + 1;
+}
+
+ScreenRows::ScreenRows() : width_(GetSystemMetrics(SM_CXSCREEN))
+{
+    screen_ = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen_);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -WatchedRows;   // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    pixels_ = static_cast<const DWORD *>(bits);
+    previous_ = static_cast<HBITMAP>(SelectObject(memory_, bitmap_));
+}
+
+ScreenRows::~ScreenRows()
+{
+    SelectObject(memory_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+    ReleaseDC(nullptr, screen_);
+}
+
+void ScreenRows::Capture()
+{
+    BitBlt(memory_, 0, 0, width_, WatchedRows, screen_, 0, 0, SRCCOPY);
+    GdiFlush();
+}
+
+COLORREF ScreenRows::At(int x, int y) const
+{
+    const DWORD pixel = pixels_[y * width_ + x] & 0x00FFFFFF;   // 0x00RRGGBB
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+bool ScreenRows::RowIs(int y, COLORREF colour) const
+{
+    for (int x = 0; x < width_; ++x)
+        if (At(x, y) != colour)
+            return false;
+    return true;
+}
+
+ShownCode ScreenRows::Code() const
+{
+    for (ShownCode code : {ShownCode::Start, ShownCode::Interlace, ShownCode::Stop}) {
+        bool whole = true;
+        for (DWORD y = 0; y < BandRows && whole; ++y)
+            whole = RowIs(static_cast<int>(y), ExpectedRows(code)[y]);
+        if (whole)
+            return code;
+    }
+    return ShownCode::None;
+}
+
+ScreenWatch::ScreenWatch(COLORREF beneath) : beneath_(beneath), start_(Timestamp())
+{
+    thread_ = std::thread([this] { Run(); });
+}
+
+ScreenWatch::~ScreenWatch()
+{
+    if (thread_.joinable())
+        Finish();
+}
+
+std::vector<OverlaySighting> ScreenWatch::Finish()
+{
+    stop_ = true;
+    thread_.join();
+    return sightings_;
+}
+
+void ScreenWatch::Run()
+{
+    ScreenRows rows;
+    OverlaySighting *current = nullptr;
+    while (!stop_) {
+        HWND window = FindWindowA(OverlayClass, OverlayTitle);
+        const double now = MillisecondsBetween(start_, Timestamp());
+        if (current != nullptr && current->window != window) {
+            current->goneMs = now;
+            current = nullptr;
+        }
+        if (window != nullptr && current == nullptr) {
+            OverlaySighting sighting;
+            sighting.window = window;
+            sighting.style = GetWindowLongA(window, GWL_STYLE);
+            sighting.exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+            GetWindowRect(window, &sighting.rect);
+            sighting.foundMs = now;
+            sightings_.push_back(sighting);
+            current = &sightings_.back();
+        }
+        if (current != nullptr) {
+            rows.Capture();
+            ++samples_;
+            const ShownCode code = rows.Code();
+            if (code != ShownCode::None && (current->code == ShownCode::None || current->code == code)) {
+                current->code = code;
+                if (current->codeFirstMs < 0)
+                    current->codeFirstMs = now;
+                current->codeLastMs = now;
+            }
+            if (!rows.RowIs(BandRows, beneath_))
+                current->belowBandKept = false;
+        } else {
+            Sleep(1);
+        }
+    }
+    if (current != nullptr)
+        current->goneMs = MillisecondsBetween(start_, Timestamp());
+}
+
+BackdropWindow::BackdropWindow(COLORREF colour)
+{
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = std::thread([this, colour, ready] {
+        WNDCLASSA backdrop = {};
+        backdrop.lpfnWndProc = DefWindowProcA;
+        backdrop.hInstance = GetModuleHandleA(nullptr);
+        backdrop.hbrBackground = CreateSolidBrush(colour);
+        backdrop.lpszClassName = "PavTestBackdrop";
+        RegisterClassA(&backdrop);
+        HWND window = CreateWindowExA(0, backdrop.lpszClassName, "backdrop", WS_POPUP | WS_VISIBLE, 0, 0,
+                                      GetSystemMetrics(SM_CXSCREEN), 64, nullptr, nullptr, backdrop.hInstance,
+                                      nullptr);
+        UpdateWindow(window);
+        window_ = window;
+        SetEvent(ready);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+        DestroyWindow(window);
+        UnregisterClassA(backdrop.lpszClassName, backdrop.hInstance);
+        DeleteObject(backdrop.hbrBackground);
+    });
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+    Sleep(100);   // let the X server show it before anything reads the screen
+}
+
+BackdropWindow::~BackdropWindow()
+{
+    PostMessageA(window_, WM_QUIT, 0, 0);
+    thread_.join();
+}
+
+}  // namespace testsupport
