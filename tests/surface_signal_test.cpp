@@ -38,20 +38,22 @@ std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase> &info)
     return std::string(TestFormats()[info.param.format].name) + "_" + MemoryKindName(info.param.memory);
 }
 
-class RealSurface : public ::testing::TestWithParam<FormatCase> {
+// A surface whose scan lines carry a known byte pattern, padding included.
+class PatternedSurface : public ::testing::Test {
 protected:
-    void SetUp() override
+    // Creates the surface; a format the platform refuses is returned, not asserted.
+    HRESULT Create(const TestFormat &format, MemoryKind memory)
     {
         directDraw = CreateTestDirectDraw();
-        ASSERT_NE(directDraw, nullptr);
-        const HRESULT created =
-            CreateTestSurface(directDraw, Format(), GetParam().memory, Width, Height, &surface);
+        if (directDraw == nullptr)
+            return E_FAIL;
+        const HRESULT created = CreateTestSurface(directDraw, format, memory, Width, Height, &surface);
         if (FAILED(created))
-            GTEST_SKIP() << "the platform refuses " << Format().name << " in " << MemoryKindName(GetParam().memory)
-                         << " memory: " << DescribeHResult(created);
-        ASSERT_EQ(ReadSurfaceLayout(surface, &layout), DD_OK);
-        ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
-        ASSERT_EQ(CopyScanLines(surface, Height, &before), DD_OK);
+            return created;
+        EXPECT_EQ(ReadSurfaceLayout(surface, &layout), DD_OK);
+        EXPECT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
+        EXPECT_EQ(CopyScanLines(surface, Height, &before), DD_OK);
+        return DD_OK;
     }
     void TearDown() override
     {
@@ -60,12 +62,30 @@ protected:
         if (directDraw != nullptr)
             directDraw->Release();
     }
-    const TestFormat &Format() const { return TestFormats()[GetParam().format]; }
+
+    std::vector<uint8_t> Now() const
+    {
+        std::vector<uint8_t> bytes;
+        CopyScanLines(surface, Height, &bytes);
+        return bytes;
+    }
 
     IDirectDraw7 *directDraw = nullptr;
     IDirectDrawSurface7 *surface = nullptr;
     SurfaceLayout layout;
     std::vector<uint8_t> before;
+};
+
+class RealSurface : public PatternedSurface, public ::testing::WithParamInterface<FormatCase> {
+protected:
+    void SetUp() override
+    {
+        const HRESULT created = Create(Format(), GetParam().memory);
+        if (FAILED(created))
+            GTEST_SKIP() << "the platform refuses " << Format().name << " in " << MemoryKindName(GetParam().memory)
+                         << " memory: " << DescribeHResult(created);
+    }
+    const TestFormat &Format() const { return TestFormats()[GetParam().format]; }
 };
 
 const FormatCase FormatCases[] = {
@@ -121,36 +141,9 @@ TEST_P(RealSurface, EachCodeIsDrawnHeldClosedInRedAndThePictureRestoredByteForBy
 INSTANTIATE_TEST_SUITE_P(Formats, RealSurface, ::testing::ValuesIn(FormatCases), FormatCaseName);
 
 // A 32-bit system-memory surface, wrapped so that calls can be failed or distorted.
-class InjectedFaults : public ::testing::Test {
+class InjectedFaults : public PatternedSurface {
 protected:
-    void SetUp() override
-    {
-        directDraw = CreateTestDirectDraw();
-        ASSERT_NE(directDraw, nullptr);
-        ASSERT_EQ(CreateTestSurface(directDraw, TestFormats()[0], MemoryKind::System, Width, Height, &surface), DD_OK);
-        ASSERT_EQ(ReadSurfaceLayout(surface, &layout), DD_OK);
-        ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
-        ASSERT_EQ(CopyScanLines(surface, Height, &before), DD_OK);
-    }
-    void TearDown() override
-    {
-        if (surface != nullptr)
-            surface->Release();
-        if (directDraw != nullptr)
-            directDraw->Release();
-    }
-
-    std::vector<uint8_t> Now() const
-    {
-        std::vector<uint8_t> bytes;
-        CopyScanLines(surface, Height, &bytes);
-        return bytes;
-    }
-
-    IDirectDraw7 *directDraw = nullptr;
-    IDirectDrawSurface7 *surface = nullptr;
-    SurfaceLayout layout;
-    std::vector<uint8_t> before;
+    void SetUp() override { ASSERT_EQ(Create(TestFormats()[0], MemoryKind::System), DD_OK); }
 };
 
 enum class Outcome {

@@ -37,6 +37,16 @@ double TimeCall(uint32_t (*call)(), uint32_t &result)
     return MillisecondsBetween(start, Timestamp());
 }
 
+// The same, with a message hook of this thread in place for the call.
+double TimeCallHooked(int hookKind, HOOKPROC procedure, uint32_t (*call)(), uint32_t &result)
+{
+    HHOOK hook = SetWindowsHookExA(hookKind, procedure, nullptr, GetCurrentThreadId());
+    EXPECT_NE(hook, nullptr);
+    const double elapsed = TimeCall(call, result);
+    UnhookWindowsHookEx(hook);
+    return elapsed;
+}
+
 uint32_t CallInterlaceStart() { return Pav_DD7InterlaceStart(0xCCCCCCCC, 0); }
 uint32_t CallInterlaceStop() { return Pav_DD7InterlaceStop(0, 0); }
 
@@ -162,11 +172,8 @@ TEST_F(Overlay, ALostDrawingMessageOrTimerStillEndsTheCallSoonAfterTheHold)
     for (UINT lost : {ShowCodeMessage, static_cast<UINT>(WM_TIMER)}) {
         SCOPED_TRACE(lost == WM_TIMER ? "timer lost" : "drawing message lost");
         swallowedMessage = lost;
-        HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, SwallowMessage, nullptr, GetCurrentThreadId());
-        ASSERT_NE(hook, nullptr);
         uint32_t result;
-        const double elapsed = TimeCall(CallInterlaceStop, result);
-        UnhookWindowsHookEx(hook);
+        const double elapsed = TimeCallHooked(WH_GETMESSAGE, SwallowMessage, CallInterlaceStop, result);
         EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
         EXPECT_GE(elapsed, HoldMs);
         EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + SlackMs);
@@ -193,11 +200,8 @@ TEST_F(Overlay, EnteredAgainWhileItsWindowIsUpItRefusesAndLeavesTheWindowAlone)
 {
     ScreenWatch watch(Beneath);
     innerResult = ResultOk;
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, EnterAgain, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
     uint32_t result;
-    const double elapsed = TimeCall(CallInterlaceStart, result);
-    UnhookWindowsHookEx(hook);
+    const double elapsed = TimeCallHooked(WH_GETMESSAGE, EnterAgain, CallInterlaceStart, result);
     const std::vector<OverlaySighting> sightings = watch.Finish();
 
     EXPECT_EQ(innerResult, static_cast<uint32_t>(ResultFailed));
@@ -266,11 +270,8 @@ LRESULT CALLBACK RefuseOverlayCreation(int code, WPARAM wParam, LPARAM lParam)
 
 TEST_F(Overlay, AWindowThatCannotBeCreatedMeansNoWaitAndTheClassReleased)
 {
-    HHOOK hook = SetWindowsHookExA(WH_CBT, RefuseOverlayCreation, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
     uint32_t result;
-    const double elapsed = TimeCall(CallInterlaceStop, result);
-    UnhookWindowsHookEx(hook);
+    const double elapsed = TimeCallHooked(WH_CBT, RefuseOverlayCreation, CallInterlaceStop, result);
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
     EXPECT_LT(elapsed, 100.0);
 }
