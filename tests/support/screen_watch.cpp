@@ -113,6 +113,8 @@ void ScreenWatch::Run()
                 if (current->codeFirstMs < 0)
                     current->codeFirstMs = now;
                 current->codeLastMs = now;
+            } else if (current->codeFirstMs >= 0 && current->codeEndMs < 0) {
+                current->codeEndMs = now;
             }
             if (!rows.RowIs(BandRows, beneath_))
                 current->belowBandKept = false;

@@ -25,6 +25,7 @@ struct OverlaySighting {
     bool belowBandKept = true;          // scan line 16 kept the colour beneath in every sample
     double foundMs = 0;                 // times since the watch began
     double codeFirstMs = -1, codeLastMs = -1;
+    double codeEndMs = -1;              // the first sample after codeFirstMs that did not show the code whole
     double goneMs = -1;
 };
 
@@ -55,6 +56,7 @@ public:
     // Stops the thread and returns what it saw, in order.
     std::vector<OverlaySighting> Finish();
     int Samples() const { return samples_; }
+    LONGLONG Start() const { return start_; }   // the Timestamp() the sightings' times count from
 
 private:
     void Run();

@@ -1,0 +1,19 @@
+#include "overlay/polling_loop.h"
+
+#include <windows.h>
+
+#include "overlay/thread_cpu.h"
+#include "support/recording_surface.h"
+
+double PollingLoopCpuPercent(double durationMs)
+{
+    const double cpuBefore = ThreadCpuMs();
+    const LONGLONG start = testsupport::Timestamp();
+    double elapsed = 0;
+    MSG message;
+    while (elapsed < durationMs) {
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        elapsed = testsupport::MillisecondsBetween(start, testsupport::Timestamp());
+    }
+    return (ThreadCpuMs() - cpuBefore) / elapsed * 100.0;
+}
