@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything and prints the benchmark tables and the soak's figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh >/dev/null
+build="${BUILD_DIR:-build}"
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
+  '$build/wine-prefix-init.sh' &&
+  '$build/wine-run.sh' '$build/bin/signal_cost_bench.exe' &&
+  '$build/wine-run.sh' '$build/bin/overlay_bench.exe' &&
+  '$build/wine-run.sh' '$build/bin/signal_soak.exe'"
+WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null || true
