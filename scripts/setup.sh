@@ -4,9 +4,10 @@
 set -euo pipefail
 
 packages=(
-  cmake make
+  cmake make g++
   g++-mingw-w64-i686 mingw-w64-i686-dev
   googletest
+  libstb-dev
   wine wine32:i386
   libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
   xvfb xauth

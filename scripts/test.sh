@@ -6,6 +6,11 @@ bash scripts/build.sh
 build="${BUILD_DIR:-build}"
 jobs=$(nproc); [ "$jobs" -ge 4 ] || jobs=4
 status=0
+# The portable parts built natively too; the cross run stays last, so its summary ends the output.
+native="$build-native"
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" -j"$jobs"
+ctest --test-dir "$native" -j$jobs --output-on-failure --timeout 300 || status=$?
 # The prefix is made before test discovery starts Wine for the first time.
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
   "'$build/wine-prefix-init.sh' && ctest --test-dir '$build' -j$jobs --output-on-failure --timeout 300" || status=$?

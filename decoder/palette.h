@@ -1,0 +1,19 @@
+// The colours a band is drawn in and the rows each code is made of.
+#pragma once
+
+#include <array>
+
+#include "decoder/band_decoder.h"
+
+namespace band {
+
+constexpr int BandRows = 16;
+constexpr int PaletteSize = 7;
+
+const Rgb &PaletteColour(int index);
+const char *PaletteName(int index);   // "none" for -1
+
+// The palette index of each row of `code`, top row first; `code` is not None.
+const std::array<int, BandRows> &CodeRows(Code code);
+
+}  // namespace band

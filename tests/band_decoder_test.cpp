@@ -1,0 +1,328 @@
+// The band decoder on synthetic pictures: every code through the colour changes of real
+// display paths, and the pictures that must not read as a code.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decoder/band_decoder.h"
+
+namespace {
+
+using band::Code;
+using band::PixelOrder;
+using band::Rgb;
+
+constexpr int Width = 64, Height = 24;
+
+struct PaletteEntry {
+    Rgb colour;
+    int index;
+    const char *name;
+};
+constexpr PaletteEntry Black{{0, 0, 0}, 0, "black"}, Red{{255, 0, 0}, 1, "red"}, Green{{0, 255, 0}, 2, "green"},
+    Yellow{{255, 255, 0}, 3, "yellow"}, White{{255, 255, 255}, 4, "white"}, Blue{{0, 0, 255}, 5, "blue"};
+
+// The codes written out here on their own, so that a slip in the decoder's tables shows.
+std::array<PaletteEntry, 16> CodeRows(Code code)
+{
+    std::array<PaletteEntry, 16> rows = {Red, Black, Red, Black, Red, Black, Red, Black,
+                                         Green, Black, Yellow, Black, Yellow, Black, Black, Black};
+    rows[14] = code == Code::Start ? Green : code == Code::Interlace ? Red : Black;
+    return rows;
+}
+
+constexpr Code AllCodes[] = {Code::Start, Code::Interlace, Code::Stop};
+
+struct Picture {
+    std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);
+
+    Rgb &at(int x, int y) { return pixels[y * Width + x]; }
+    void FillRow(int y, Rgb colour, int width = Width)
+    {
+        for (int x = 0; x < width; ++x)
+            at(x, y) = colour;
+    }
+};
+
+// Photo-like: a colour ramp with noise over it, no two pixels of a row alike by design.
+Picture Scenery()
+{
+    Picture picture;
+    std::minstd_rand noise(7);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            auto level = [&](int base) { return static_cast<std::uint8_t>((base + noise() % 96) % 256); };
+            picture.at(x, y) = {level(x * 3), level(y * 9), level(128 + x - y)};
+        }
+    return picture;
+}
+
+Picture Gradient()
+{
+    Picture picture;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const auto level = static_cast<std::uint8_t>(x * 4);
+            picture.at(x, y) = {level, level, level};
+        }
+    return picture;
+}
+
+// `code` painted over scenery from row `top` on, `rows` of its rows, each `width` wide.
+Picture WithBand(Code code, int top = 0, int rows = 16, int width = Width)
+{
+    Picture picture = Scenery();
+    for (int row = 0; row < rows; ++row)
+        picture.FillRow(top + row, CodeRows(code)[row].colour, width);
+    return picture;
+}
+
+// Reads the top `rows` rows, stored in `order` with padding after each row, bottom row
+// first in memory when `bottomUp` (a negative stride).
+band::BandReading Read(const Picture &picture, int rows = Height, PixelOrder order = PixelOrder::Rgb,
+                       bool bottomUp = false)
+{
+    const bool rgb = order == PixelOrder::Rgb || order == PixelOrder::Rgbx;
+    const int bytesPerPixel = order == PixelOrder::Rgb || order == PixelOrder::Bgr ? 3 : 4;
+    const std::ptrdiff_t stride = Width * bytesPerPixel + 5;
+    std::vector<std::uint8_t> bytes(stride * rows, 0xAB);
+    for (int y = 0; y < rows; ++y) {
+        std::uint8_t *line = bytes.data() + (bottomUp ? rows - 1 - y : y) * stride;
+        for (int x = 0; x < Width; ++x) {
+            const Rgb c = picture.pixels[y * Width + x];
+            std::uint8_t *p = line + x * bytesPerPixel;
+            p[0] = rgb ? c.r : c.b;
+            p[1] = c.g;
+            p[2] = rgb ? c.b : c.r;
+        }
+    }
+    const std::uint8_t *top = bottomUp ? bytes.data() + (rows - 1) * stride : bytes.data();
+    return band::ReadBand({top, Width, rows, bottomUp ? -stride : stride, order});
+}
+
+// What display paths do to colours.
+
+std::uint8_t Level(double value)
+{
+    return static_cast<std::uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, value))));
+}
+
+void EachPixel(Picture &picture, Rgb (*change)(Rgb))
+{
+    for (Rgb &pixel : picture.pixels)
+        pixel = change(pixel);
+}
+
+// 565 widened back by repeating the top bits.
+void Quantise565(Picture &picture)
+{
+    EachPixel(picture, [](Rgb c) {
+        auto widen5 = [](int v) { return static_cast<std::uint8_t>((v >> 3 << 3) | (v >> 5)); };
+        auto widen6 = [](int v) { return static_cast<std::uint8_t>((v >> 2 << 2) | (v >> 6)); };
+        return Rgb{widen5(c.r), widen6(c.g), widen5(c.b)};
+    });
+}
+
+// 555 widened back by shifting alone, so full intensity comes back as 248.
+void Quantise555(Picture &picture)
+{
+    EachPixel(picture, [](Rgb c) {
+        auto widen5 = [](int v) { return static_cast<std::uint8_t>(v >> 3 << 3); };
+        return Rgb{widen5(c.r), widen5(c.g), widen5(c.b)};
+    });
+}
+
+void ToLimitedRange(Picture &picture)
+{
+    EachPixel(picture, [](Rgb c) {
+        auto video = [](int v) { return Level(16 + v * 219.0 / 255.0); };
+        return Rgb{video(c.r), video(c.g), video(c.b)};
+    });
+}
+
+struct Matrix {
+    double kr, kb;
+};
+constexpr Matrix Bt601{0.299, 0.114}, Bt709{0.2126, 0.0722};
+
+struct YCbCr {
+    long y, cb, cr;
+};
+
+// Studio-range 8-bit YCbCr, rounded.
+YCbCr ToYCbCr(Rgb c, Matrix m)
+{
+    const double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
+    const double y = m.kr * r + (1 - m.kr - m.kb) * g + m.kb * b;
+    return {std::lround(16 + 219 * y), std::lround(128 + 224 * (b - y) / (2 * (1 - m.kb))),
+            std::lround(128 + 224 * (r - y) / (2 * (1 - m.kr)))};
+}
+
+Rgb ToRgb(YCbCr v, Matrix m)
+{
+    const double y = (v.y - 16) / 219.0, cb = (v.cb - 128) / 224.0, cr = (v.cr - 128) / 224.0;
+    const double r = y + 2 * (1 - m.kr) * cr, b = y + 2 * (1 - m.kb) * cb;
+    const double g = (y - m.kr * r - m.kb * b) / (1 - m.kr - m.kb);
+    return {Level(r * 255), Level(g * 255), Level(b * 255)};
+}
+
+// RGB to YCbCr and back; with `chroma422` each pair of pixels shares its averaged chroma.
+void RoundTrip(Picture &picture, Matrix m, bool chroma422)
+{
+    for (int y = 0; y < Height; ++y) {
+        std::vector<YCbCr> line;
+        for (int x = 0; x < Width; ++x)
+            line.push_back(ToYCbCr(picture.at(x, y), m));
+        for (int x = 0; chroma422 && x + 1 < Width; x += 2) {
+            const long cb = (line[x].cb + line[x + 1].cb + 1) / 2, cr = (line[x].cr + line[x + 1].cr + 1) / 2;
+            line[x].cb = line[x + 1].cb = cb;
+            line[x].cr = line[x + 1].cr = cr;
+        }
+        for (int x = 0; x < Width; ++x)
+            picture.at(x, y) = ToRgb(line[x], m);
+    }
+}
+
+// A few stray pixels in every row, as a cursor or capture noise would leave.
+void Speckle(Picture &picture)
+{
+    for (int y = 0; y < Height; ++y)
+        for (int x = 5; x < Width; x += 32)
+            picture.at(x, y) = Blue.colour;
+}
+
+// Capture noise: every channel of every pixel off by up to 12 either way.
+void Jitter(Picture &picture)
+{
+    std::minstd_rand noise(11);
+    auto jitter = [&](int v) { return Level(v + static_cast<int>(noise() % 25) - 12); };
+    for (Rgb &pixel : picture.pixels)
+        pixel = {jitter(pixel.r), jitter(pixel.g), jitter(pixel.b)};
+}
+
+const struct DisplayPath {
+    const char *name;
+    void (*change)(Picture &);
+    bool limitedRange;
+} DisplayPaths[] = {
+    {"unchanged", [](Picture &) {}, false},
+    {"16-bit 565", Quantise565, false},
+    {"16-bit 555", Quantise555, false},
+    {"limited range", ToLimitedRange, true},
+    {"16-bit 565 in limited range", [](Picture &p) {
+         ToLimitedRange(p);
+         Quantise565(p);
+     }, true},
+    {"BT.601 round trip", [](Picture &p) { RoundTrip(p, Bt601, false); }, false},
+    {"BT.709 round trip", [](Picture &p) { RoundTrip(p, Bt709, false); }, false},
+    {"BT.601 round trip, 4:2:2 chroma", [](Picture &p) { RoundTrip(p, Bt601, true); }, false},
+    {"BT.709 round trip, 4:2:2 chroma, limited range",
+     [](Picture &p) {
+         RoundTrip(p, Bt709, true);
+         ToLimitedRange(p);
+     }, true},
+    {"3% stray pixels", Speckle, false},
+    {"capture noise", Jitter, false},
+};
+
+TEST(BandDecoder, ReadsEveryCodeThroughEveryDisplayPath)
+{
+    for (const DisplayPath &path : DisplayPaths)
+        for (Code code : AllCodes) {
+            SCOPED_TRACE(std::string(band::CodeName(code)) + ", " + path.name);
+            Picture picture = WithBand(code);
+            path.change(picture);
+            const band::BandReading reading = Read(picture);
+            EXPECT_EQ(reading.code, code);
+            EXPECT_EQ(reading.limitedRange, path.limitedRange);
+            ASSERT_EQ(reading.rows.size(), 16u);
+            for (int row = 0; row < 16; ++row) {
+                const band::RowReading &r = reading.rows[row];
+                EXPECT_EQ(r.paletteIndex, CodeRows(code)[row].index) << "row " << row;
+                EXPECT_STREQ(r.colourName, CodeRows(code)[row].name) << "row " << row;
+                EXPECT_TRUE(r.uniform) << "row " << row;
+                EXPECT_GT(r.margin, 0.9) << "row " << row;
+            }
+        }
+}
+
+TEST(BandDecoder, CleanBandMeasuresExactColoursWithMarginsOfOne)
+{
+    const band::BandReading reading = Read(WithBand(Code::Start));
+    ASSERT_EQ(reading.rows.size(), 16u);
+    for (int row = 0; row < 16; ++row) {
+        const Rgb expected = CodeRows(Code::Start)[row].colour, measured = reading.rows[row].measured;
+        EXPECT_EQ(measured.r, expected.r) << "row " << row;
+        EXPECT_EQ(measured.g, expected.g) << "row " << row;
+        EXPECT_EQ(measured.b, expected.b) << "row " << row;
+        EXPECT_GT(reading.rows[row].margin, 0.999) << "row " << row;
+    }
+}
+
+TEST(BandDecoder, ReadsEveryPixelOrderTopDownAndBottomUp)
+{
+    const Picture picture = WithBand(Code::Interlace);
+    for (PixelOrder order : {PixelOrder::Rgb, PixelOrder::Bgr, PixelOrder::Rgbx, PixelOrder::Bgrx})
+        for (bool bottomUp : {false, true})
+            EXPECT_EQ(Read(picture, Height, order, bottomUp).code, Code::Interlace)
+                << "order " << static_cast<int>(order) << (bottomUp ? ", bottom up" : ", top down");
+}
+
+Picture WithRow(Picture picture, int row, Rgb colour)
+{
+    picture.FillRow(row, colour);
+    return picture;
+}
+
+TEST(BandDecoder, SaysNoneForWhatIsNotACompleteBand)
+{
+    const Picture start = WithBand(Code::Start);
+    Picture oneRowSpeckled = start;
+    for (int x = 0; x < Width; x += 8)
+        oneRowSpeckled.at(x, 3) = White.colour;   // an eighth of the row: too many to be one colour
+
+    const struct {
+        const char *name;
+        Picture picture;
+        int rows;
+    } cases[] = {
+        {"gradient", Gradient(), Height},
+        {"photo-like noise", Scenery(), Height},
+        {"only the first 8 rows coded", WithBand(Code::Start, 0, 8), Height},
+        {"rows over three quarters of the width", WithBand(Code::Start, 0, 16, Width * 3 / 4), Height},
+        {"row 0 black", WithRow(start, 0, Black.colour), Height},
+        {"row 10 green", WithRow(start, 10, Green.colour), Height},
+        {"row 14 blue", WithRow(start, 14, Blue.colour), Height},
+        {"row 15 white", WithRow(start, 15, White.colour), Height},
+        {"row 3 an eighth stray pixels", oneRowSpeckled, Height},
+        {"row 8 barely nearer green than yellow", WithRow(start, 8, {127, 255, 0}), Height},
+        {"shifted down one row", WithBand(Code::Start, 1), Height},
+        {"15 rows", start, 15},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Read(c.picture, c.rows).code, Code::None) << c.name;
+}
+
+TEST(BandDecoder, TellsWhyARowFails)
+{
+    const band::BandReading narrow = Read(WithBand(Code::Stop, 0, 16, Width * 3 / 4));
+    ASSERT_EQ(narrow.rows.size(), 16u);
+    EXPECT_FALSE(narrow.rows[0].uniform) << "a row that stops short of the right edge";
+
+    const band::BandReading ambiguous = Read(WithRow(WithBand(Code::Stop), 8, {127, 255, 0}));
+    ASSERT_EQ(ambiguous.rows.size(), 16u);
+    EXPECT_TRUE(ambiguous.rows[8].uniform);
+    EXPECT_LT(ambiguous.rows[8].margin, 0.05) << "barely nearer green than yellow";
+    EXPECT_EQ(ambiguous.rows[8].paletteIndex, -1);
+    EXPECT_STREQ(ambiguous.rows[8].colourName, "none");
+
+    EXPECT_EQ(Read(WithBand(Code::Stop), 15).rows.size(), 15u) << "rows that are there are still read";
+    EXPECT_TRUE(band::ReadBand({nullptr, Width, Height, Width * 3, PixelOrder::Rgb}).rows.empty());
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "band_monitor.h"
+
+#include <climits>
+
+#include "clock.h"
+
+namespace {
+
+// A read that keeps failing after the call has returned is given up on.
+constexpr int LastSampleAttempts = 1000;
+
+band::Code DecodeBand(const PixelCopy &copy)
+{
+    if (copy.height < BandRows)
+        return band::Code::None;
+    const band::PixelRows rows = {copy.bytes.data(), copy.width, copy.height,
+                                  static_cast<std::ptrdiff_t>(copy.width) * 4, band::PixelOrder::Bgrx};
+    return band::ReadBand(rows).code;
+}
+
+}  // namespace
+
+BandMonitor::BandMonitor(Watched watched, const SurfaceMemory &surfaceB, bool capture)
+    : firstSampleTaken_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+{
+    thread_ = std::thread([this, watched, surfaceB, capture] { Run(watched, surfaceB, capture); });
+    WaitForSingleObject(firstSampleTaken_, 2000);
+}
+
+BandMonitor::~BandMonitor()
+{
+    if (thread_.joinable()) {
+        stop_ = true;
+        thread_.join();
+    }
+    CloseHandle(firstSampleTaken_);
+}
+
+MonitorReport BandMonitor::Finish(LONGLONG callStart)
+{
+    stop_ = true;
+    thread_.join();
+    for (std::size_t i = 0; i < report_.sightings.size(); ++i) {
+        report_.sightings[i].atMs = MsBetween(callStart, sightingTimes_[2 * i]);
+        report_.sightings[i].forMs = MsBetween(sightingTimes_[2 * i], sightingTimes_[2 * i + 1]);
+    }
+    return report_;
+}
+
+void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool capture)
+{
+    const std::unique_ptr<PictureReader> reader =
+        watched == Watched::Screen ? MakeScreenReader() : MakeSurfaceReader(surfaceB);
+    PixelCopy first, previous, sample;
+    band::Code previousCode = band::Code::None;
+    LONGLONG firstTime = 0, sampleTime = 0;
+    int lastAttempts = 0;
+    for (;;) {
+        const bool last = stop_;
+        if (!reader->Read(BandRows, sample)) {
+            ++report_.failedReads;
+            if (last && ++lastAttempts >= LastSampleAttempts)
+                break;
+            continue;
+        }
+        sampleTime = ClockNow();
+        // Most samples repeat the one before; only a change needs decoding.
+        const bool changed = report_.samples == 0 || sample.bytes != previous.bytes;
+        const band::Code code = changed ? DecodeBand(sample) : previousCode;
+        if (code != previousCode && previousCode != band::Code::None)
+            sightingTimes_.push_back(sampleTime);
+        if (code != previousCode && code != band::Code::None) {
+            CodeSighting sighting;
+            sighting.code = code;
+            if (capture) {
+                sighting.band = sample;
+                reader->Read(INT_MAX, sighting.picture);
+            }
+            report_.sightings.push_back(std::move(sighting));
+            sightingTimes_.push_back(sampleTime);
+        }
+        if (report_.samples++ == 0) {
+            first = sample;
+            firstTime = sampleTime;
+            SetEvent(firstSampleTaken_);
+        }
+        previousCode = code;
+        std::swap(previous, sample);
+        if (last)
+            break;
+    }
+    if (previousCode != band::Code::None)
+        sightingTimes_.push_back(sampleTime);
+    report_.spanMs = MsBetween(firstTime, sampleTime);
+    report_.bandKept = report_.samples > 0 && previous.bytes == first.bytes;
+}

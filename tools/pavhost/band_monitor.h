@@ -1,0 +1,54 @@
+// A thread that reads the band over and over while the main thread is inside a hook,
+// and records which codes it saw whole, when, and for how long.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "decoder/band_decoder.h"
+#include "picture_reader.h"
+
+constexpr int BandRows = 16;
+
+enum class Watched { SurfaceB, Screen };
+
+struct CodeSighting {
+    band::Code code = band::Code::None;
+    double atMs = 0;    // from the call's start to the first sample that showed it whole
+    double forMs = 0;   // from there to the first sample that no longer did
+    PixelCopy band;     // that first sample, and the whole picture read right after it,
+    PixelCopy picture;  // when captures were asked for
+};
+
+struct MonitorReport {
+    std::vector<CodeSighting> sightings;
+    long samples = 0;        // reads that succeeded, the one before the call and the one after it included
+    long failedReads = 0;    // reads that failed
+    double spanMs = 0;       // from the first sample to the last
+    bool bandKept = false;   // the last sample's band is byte for byte the first's
+};
+
+class BandMonitor {
+public:
+    // Starts the thread and returns once it has read the band once, before the call.
+    BandMonitor(Watched watched, const SurfaceMemory &surfaceB, bool capture);
+    ~BandMonitor();
+    BandMonitor(const BandMonitor &) = delete;
+    BandMonitor &operator=(const BandMonitor &) = delete;
+
+    // After the call has returned: takes one more sample, stops the thread and reports,
+    // with times counted from callStart (a ClockNow() reading).
+    MonitorReport Finish(LONGLONG callStart);
+
+private:
+    void Run(Watched watched, const SurfaceMemory &surfaceB, bool capture);
+
+    HANDLE firstSampleTaken_;
+    std::atomic<bool> stop_{false};
+    std::vector<LONGLONG> sightingTimes_;   // first and end reading of each sighting
+    MonitorReport report_;
+    std::thread thread_;
+};

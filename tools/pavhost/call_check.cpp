@@ -1,0 +1,76 @@
+#include "call_check.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Ms(double ms, const char *format)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, ms);
+    return text;
+}
+
+bool HoldMatches(double seenMs, double expectedMs)
+{
+    return seenMs >= expectedMs - HoldEarlyMs && seenMs <= expectedMs + HoldLateMs;
+}
+
+// "none", "start code 1500.2 ms", "start code 1500.2 ms then stop code 3.1 ms".
+std::string DescribeSightings(const std::vector<CodeSighting> &sightings)
+{
+    if (sightings.empty())
+        return "none";
+    std::string text;
+    for (const CodeSighting &sighting : sightings) {
+        if (!text.empty())
+            text += " then ";
+        text += std::string(band::CodeName(sighting.code)) + " code " + Ms(sighting.forMs, "%.1f ms");
+    }
+    return text;
+}
+
+std::string DescribeExpectedCode(const Expectation &expected)
+{
+    if (expected.code == band::Code::None)
+        return "no code";
+    return std::string(band::CodeName(expected.code)) + " code " + Ms(expected.holdMs, "%.0f ms");
+}
+
+std::string CodeDifference(const Expectation &expected, const std::vector<CodeSighting> &seen)
+{
+    if (expected.code == band::Code::None) {
+        if (seen.empty())
+            return {};
+    } else if (seen.size() == 1 && seen[0].code == expected.code) {
+        if (HoldMatches(seen[0].forMs, expected.holdMs))
+            return {};
+        return "expected " + DescribeExpectedCode(expected) + " (" + HoldToleranceText() + "), saw " +
+               DescribeSightings(seen);
+    }
+    return "expected " + DescribeExpectedCode(expected) + ", saw " + DescribeSightings(seen);
+}
+
+}  // namespace
+
+std::string HoldToleranceText()
+{
+    return "-" + Ms(HoldEarlyMs, "%.0f") + " ms/+" + Ms(HoldLateMs, "%.0f") + " ms";
+}
+
+std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept)
+{
+    const std::string call = "call " + std::to_string(record.number) + " " + CallLabel(record.call) + ": ";
+    std::vector<std::string> differences;
+    if (record.result != expected.result)
+        differences.push_back(call + "expected " + DescribeResult(expected.result) + ", got " +
+                              DescribeResult(record.result));
+    const std::string code = CodeDifference(expected, record.seen.sightings);
+    if (!code.empty())
+        differences.push_back(call + code);
+    if (expected.clearsValue && record.valueAfter != 0)
+        differences.push_back(call + "expected the value cleared to 0, it is " + Hex(record.valueAfter));
+    if (bandMustBeKept && !record.seen.bandKept)
+        differences.push_back(call + "expected surface B's band put back byte for byte, it was not");
+    return differences;
+}

@@ -1,0 +1,29 @@
+// pavhost's own model of the hooks' rules: what each call of a scenario should
+// return and show, given the calls before it.
+#pragma once
+
+#include <cstdint>
+
+#include "decoder/band_decoder.h"
+#include "hook_call.h"
+
+struct Expectation {
+    std::uint32_t result;
+    band::Code code;        // None: nothing may be shown
+    double holdMs;          // how long `code` is held
+    bool clearsValue;       // PreQueue: the value pointed at becomes 0
+};
+
+class RuleModel {
+public:
+    // What `call` should do; advances the slots' state as the plug-in would.
+    Expectation Next(const HookCall &call);
+
+private:
+    struct Slot {
+        bool active = false;
+        bool startShown = false;
+    };
+    static constexpr std::uint32_t SlotCount = 4;
+    Slot slots_[SlotCount];
+};

@@ -1,0 +1,10 @@
+#include "run_summary.h"
+
+void AddToSummary(const CallRecord &record, RunSummary &summary)
+{
+    ++summary.calls;
+    SamplingRate &rate = record.watched == Watched::Screen ? summary.screen : summary.surface;
+    rate.samples += record.seen.samples;
+    rate.spanMs += record.seen.spanMs;
+    summary.failedReads += record.seen.failedReads;
+}

@@ -1,0 +1,153 @@
+#include "scenario_runner.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "call_check.h"
+#include "clock.h"
+#include "direct_draw_host.h"
+#include "host_window.h"
+#include "plugin_module.h"
+#include "png_capture.h"
+#include "rule_model.h"
+#include "test_picture.h"
+#include "timeline.h"
+
+namespace {
+
+// Long enough for the X server to show the window before the first call.
+constexpr double FirstShowMs = 300;
+// The picture keeps moving between calls for this long.
+constexpr double BetweenCallsMs = 100;
+constexpr DWORD FrameMs = 16;
+// What PreQueue's value holds before the call, so that the clearing shows.
+constexpr std::uint32_t ValueBeforePreQueue = 0xA5A5A5A5;
+
+int Fail(const std::string &error)
+{
+    std::fprintf(stderr, "pavhost: %s\n", error.c_str());
+    return 1;
+}
+
+class Stage {
+public:
+    explicit Stage(const DirectDrawHost &host) : host_(host) {}
+
+    // Draws, presents and pumps messages for `ms`; false once the window is closed.
+    bool Animate(double ms)
+    {
+        const LONGLONG start = ClockNow();
+        do {
+            DrawTestPicture(host_.Picture(), frame_++);
+            host_.Present();
+            if (!PumpMessages())
+                return false;
+            Sleep(FrameMs);
+        } while (MsBetween(start, ClockNow()) < ms);
+        return true;
+    }
+
+private:
+    const DirectDrawHost &host_;
+    int frame_ = 0;
+};
+
+Watched WatchedFor(const HookCall &call, Target target)
+{
+    const HookKind kind = call.hook->kind;
+    if (kind == HookKind::Interlace || kind == HookKind::InterlaceReversed || target == Target::Screen)
+        return Watched::Screen;
+    return Watched::SurfaceB;
+}
+
+// What every call of a run is made with.
+struct CallSetting {
+    const PluginModule &plugin;
+    HostSurfaces surfaces;
+    SurfaceMemory surfaceBMemory;   // read when surface B is the offscreen picture
+    bool capture;
+    LONGLONG scenarioStart;
+};
+
+CallRecord MakeCall(const CallSetting &setting, const HookCall &call, Watched watched)
+{
+    CallRecord record;
+    record.call = call;
+    record.watched = watched;
+    record.valueBefore = record.valueAfter = ValueBeforePreQueue;
+    BandMonitor monitor(watched, setting.surfaceBMemory, setting.capture);
+    const LONGLONG start = ClockNow();
+    record.result = setting.plugin.Call(call, setting.surfaces, &record.valueAfter);
+    const LONGLONG end = ClockNow();
+    record.seen = monitor.Finish(start);
+    record.atMs = MsBetween(setting.scenarioStart, start);
+    record.tookMs = MsBetween(start, end);
+    return record;
+}
+
+PixelCopy ReadWholePicture(Watched watched, const SurfaceMemory &surfaceB)
+{
+    PixelCopy copy;
+    (watched == Watched::Screen ? MakeScreenReader() : MakeSurfaceReader(surfaceB))->Read(INT_MAX, copy);
+    return copy;
+}
+
+std::string DescribeSurfaceB(Target target)
+{
+    if (target == Target::Screen)
+        return "the primary surface";
+    return "offscreen " + std::to_string(PictureWidth) + "x" + std::to_string(PictureHeight) + " 32-bit";
+}
+
+}  // namespace
+
+int RunScenario(const Options &options)
+{
+    std::string error;
+    const std::string dllPath = options.dllPath.empty() ? DllBesideProgram() : options.dllPath;
+    PluginModule plugin;
+    if (!plugin.Load(dllPath, error))
+        return Fail(error);
+    const bool capture = !options.captureDir.empty();
+    if (capture && !PrepareCaptureFolder(options.captureDir, error))
+        return Fail(error);
+
+    HWND window = CreateHostWindow();
+    if (window == nullptr)
+        return Fail("cannot create the window (error " + std::to_string(GetLastError()) + ")");
+    DirectDrawHost host;
+    if (!host.Open(window, options.target == Target::Screen, error))
+        return Fail(error);
+
+    const std::unique_ptr<TimelineWriter> timeline = options.json ? MakeJsonTimeline() : MakeTextTimeline();
+    const RunDescription run = {dllPath, DescribeSurfaceB(options.target)};
+    timeline->Begin(run);
+    Stage stage(host);
+    RuleModel model;
+    RunSummary summary;
+    summary.checked = options.check;
+    bool windowOpen = stage.Animate(FirstShowMs);
+    const HostSurfaces surfaces = {host.Primary(),
+                                   options.target == Target::Screen ? host.Primary() : host.Picture()};
+    const CallSetting setting = {plugin, surfaces, host.PictureMemory(), capture, ClockNow()};
+    for (std::size_t i = 0; i < options.calls.size() && windowOpen; ++i) {
+        const Watched watched = WatchedFor(options.calls[i], options.target);
+        CallRecord record = MakeCall(setting, options.calls[i], watched);
+        record.number = static_cast<int>(i) + 1;
+        timeline->Call(record);
+        AddToSummary(record, summary);
+        if (capture &&
+            !WriteCallCaptures(options.captureDir, record, ReadWholePicture(watched, setting.surfaceBMemory), error))
+            return Fail(error);
+        if (options.check)
+            for (const std::string &difference :
+                 CompareCall(record, model.Next(options.calls[i]), watched == Watched::SurfaceB))
+                summary.failures.push_back(difference);
+        windowOpen = stage.Animate(BetweenCallsMs);
+    }
+    if (!windowOpen)
+        return Fail("the window was closed after " + std::to_string(summary.calls) + " of " +
+                    std::to_string(options.calls.size()) + " calls");
+    timeline->End(run, summary);
+    return summary.failures.empty() ? 0 : 1;
+}

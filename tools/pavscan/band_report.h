@@ -1,0 +1,8 @@
+// The verdict and the per-row table that pavscan prints.
+#pragma once
+
+#include <cstdio>
+
+#include "decoder/band_decoder.h"
+
+void PrintBandReport(std::FILE *out, const band::BandReading &reading);
