@@ -21,7 +21,7 @@ struct SurfaceSize {
 };
 
 constexpr SurfaceSize Sizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};
-const DDPIXELFORMAT *const Formats[] = {&R5G6B5Format, &X8R8G8B8Format};
+const DDPIXELFORMAT &(*const Formats[])() = {R5G6B5Format, X8R8G8B8Format};
 
 struct Timings {
     std::vector<double> signal;
@@ -102,8 +102,8 @@ int main()
                 "floor median", "p10", "p90", "overhead", "floor+block", "overhead");
     bool allRan = true;
     for (const SurfaceSize &size : Sizes)
-        for (const DDPIXELFORMAT *format : Formats)
-            allRan = MeasureOne(directDraw.get(), size, *format) && allRan;
+        for (auto format : Formats)
+            allRan = MeasureOne(directDraw.get(), size, format()) && allRan;
     std::fflush(stdout);
     return allRan ? 0 : 1;
 }

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     }
     DirectDrawPtr directDraw = CreateWindowlessDirectDraw();
     SurfacePtr surface;
-    if (!directDraw || FAILED(CreateSystemSurface(directDraw.get(), X8R8G8B8Format, SurfaceWidth, SurfaceHeight, surface))) {
+    if (!directDraw || FAILED(CreateSystemSurface(directDraw.get(), X8R8G8B8Format(), SurfaceWidth, SurfaceHeight, surface))) {
         std::printf("no %lux%lu X8R8G8B8 system-memory surface could be made\n", SurfaceWidth, SurfaceHeight);
         return 1;
     }

@@ -11,8 +11,8 @@ struct ReleaseCom {
 using DirectDrawPtr = std::unique_ptr<IDirectDraw7, ReleaseCom>;
 using SurfacePtr = std::unique_ptr<IDirectDrawSurface7, ReleaseCom>;
 
-extern const DDPIXELFORMAT R5G6B5Format;
-extern const DDPIXELFORMAT X8R8G8B8Format;
+const DDPIXELFORMAT &R5G6B5Format();
+const DDPIXELFORMAT &X8R8G8B8Format();
 
 // DirectDraw on the default device at normal cooperation; null when refused.
 DirectDrawPtr CreateWindowlessDirectDraw();

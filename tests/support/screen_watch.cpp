@@ -8,46 +8,22 @@ namespace {
 constexpr int WatchedRows = BandRows + 1;
 }
 
-ScreenRows::ScreenRows() : width_(GetSystemMetrics(SM_CXSCREEN))
-{
-    screen_ = GetDC(nullptr);
-    memory_ = CreateCompatibleDC(screen_);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -WatchedRows;   // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void *bits = nullptr;
-    bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    pixels_ = static_cast<const DWORD *>(bits);
-    previous_ = static_cast<HBITMAP>(SelectObject(memory_, bitmap_));
-}
-
-ScreenRows::~ScreenRows()
-{
-    SelectObject(memory_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(memory_);
-    ReleaseDC(nullptr, screen_);
-}
+ScreenRows::ScreenRows() : grab_(WatchedRows) {}
 
 void ScreenRows::Capture()
 {
-    BitBlt(memory_, 0, 0, width_, WatchedRows, screen_, 0, 0, SRCCOPY);
-    GdiFlush();
+    grab_.Capture(WatchedRows);
 }
 
 COLORREF ScreenRows::At(int x, int y) const
 {
-    const DWORD pixel = pixels_[y * width_ + x] & 0x00FFFFFF;   // 0x00RRGGBB
-    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    const std::uint8_t *pixel = grab_.Pixels() + (static_cast<size_t>(y) * grab_.Width() + x) * 4;   // B, G, R, X
+    return RGB(pixel[2], pixel[1], pixel[0]);
 }
 
 bool ScreenRows::RowIs(int y, COLORREF colour) const
 {
-    for (int x = 0; x < width_; ++x)
+    for (int x = 0; x < grab_.Width(); ++x)
         if (At(x, y) != colour)
             return false;
     return true;

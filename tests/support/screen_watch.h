@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "screen_grab.h"
 #include "support/band_reading.h"
 
 namespace testsupport {
@@ -33,20 +34,14 @@ struct OverlaySighting {
 class ScreenRows {
 public:
     ScreenRows();
-    ~ScreenRows();
-    ScreenRows(const ScreenRows &) = delete;
-    ScreenRows &operator=(const ScreenRows &) = delete;
     void Capture();
     COLORREF At(int x, int y) const;   // as a COLORREF, red in the low byte
     bool RowIs(int y, COLORREF colour) const;
     ShownCode Code() const;            // the code rows 0-15 spell, or None
-    int Width() const { return width_; }
+    int Width() const { return grab_.Width(); }
 
 private:
-    int width_;
-    HDC screen_, memory_;
-    HBITMAP bitmap_, previous_;
-    const DWORD *pixels_ = nullptr;
+    ScreenGrab grab_;
 };
 
 class ScreenWatch {

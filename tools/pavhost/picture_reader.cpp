@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "screen_grab.h"
+
 namespace {
 
 constexpr int BytesPerPixel = 4;
@@ -33,50 +35,19 @@ private:
 
 class ScreenReader : public PictureReader {
 public:
-    ScreenReader() : width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN))
-    {
-        screen_ = GetDC(nullptr);
-        memory_ = CreateCompatibleDC(screen_);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;   // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void *bits = nullptr;
-        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels_ = static_cast<const std::uint8_t *>(bits);
-        previous_ = SelectObject(memory_, bitmap_);
-    }
-
-    ~ScreenReader() override
-    {
-        SelectObject(memory_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(memory_);
-        ReleaseDC(nullptr, screen_);
-    }
-
-    ScreenReader(const ScreenReader &) = delete;
-    ScreenReader &operator=(const ScreenReader &) = delete;
+    ScreenReader() : grab_(GetSystemMetrics(SM_CYSCREEN)) {}
 
     bool Read(int rows, PixelCopy &copy) override
     {
-        const int height = std::min(rows, height_);
-        if (pixels_ == nullptr || !BitBlt(memory_, 0, 0, width_, height, screen_, 0, 0, SRCCOPY))
+        const int height = std::min(rows, grab_.Rows());
+        if (!grab_.Capture(height))
             return false;
-        GdiFlush();
-        CopyRows(pixels_, width_ * BytesPerPixel, width_, height, copy);
+        CopyRows(grab_.Pixels(), grab_.Width() * BytesPerPixel, grab_.Width(), height, copy);
         return true;
     }
 
 private:
-    int width_, height_;
-    HDC screen_, memory_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    const std::uint8_t *pixels_ = nullptr;
+    ScreenGrab grab_;
 };
 
 }  // namespace
