@@ -8,5 +8,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
   '$build/wine-prefix-init.sh' &&
   '$build/wine-run.sh' '$build/bin/signal_cost_bench.exe' &&
   '$build/wine-run.sh' '$build/bin/overlay_bench.exe' &&
+  '$build/wine-run.sh' '$build/bin/monitor_bench.exe' &&
   '$build/wine-run.sh' '$build/bin/signal_soak.exe'"
 WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null || true
