@@ -20,7 +20,9 @@ namespace {
 constexpr DWORD Width = 37;    // odd, so every format's scan lines carry padding bytes
 constexpr DWORD Height = 24;
 constexpr DWORD CheckedLines = BandRows + 1;   // the band and the scan line below it
-constexpr DWORD ShortHoldMs = 60;
+constexpr DWORD ShortHoldMs = 300;
+// A call that fails before drawing returns at once; well below the hold even on a busy machine.
+constexpr double NoHoldBoundMs = 200;
 constexpr double SlackMs = 300;
 
 struct FormatCase {
@@ -221,7 +223,7 @@ TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
 
         switch (fault.outcome) {
         case Outcome::Untouched:
-            EXPECT_LT(elapsed, ShortHoldMs) << "a failure before drawing waited";
+            EXPECT_LT(elapsed, NoHoldBoundMs) << "a failure before drawing waited";
             EXPECT_EQ(b.Count(SurfaceCall::GetDC), 0u);
             EXPECT_EQ(after, before);
             break;
