@@ -15,7 +15,8 @@ struct Band {
     LONG width;       // right edge of every fill
     LONG pitch;       // bytes per scan line
     DWORD rows;       // scan lines covered: the rows asked for, as far as the surface has them
-    SIZE_T bytes;     // pitch x rows; 0 when that does not fit in memory
+    SIZE_T bytes;     // pitch x rows
+    bool bytesFit;    // pitch x rows fits in a block of memory at all
     DWORD bitCount;   // surface A's depth
 };
 
@@ -37,7 +38,8 @@ bool QueryBand(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB, std
     band.pitch = description.lPitch;
     band.rows = std::min<DWORD>(rows, description.dwHeight);
     const unsigned long long bytes = static_cast<unsigned long long>(band.pitch) * band.rows;
-    band.bytes = bytes <= std::numeric_limits<SIZE_T>::max() ? static_cast<SIZE_T>(bytes) : 0;
+    band.bytesFit = bytes <= std::numeric_limits<SIZE_T>::max();
+    band.bytes = band.bytesFit ? static_cast<SIZE_T>(bytes) : 0;
     band.bitCount = format.dwRGBBitCount;
     return true;
 }
@@ -65,7 +67,7 @@ bool SaveBand(IDirectDrawSurface7 *surface, const Band &band, HGLOBAL &saved)
     void *memory = LockWholeSurface(surface);
     if (memory == nullptr)
         return false;
-    if (band.bytes != 0 || band.rows == 0)
+    if (band.bytesFit)
         saved = GlobalAlloc(GPTR, band.bytes);
     if (saved != nullptr)
         std::memcpy(saved, memory, band.bytes);

@@ -9,7 +9,8 @@
 namespace {
 
 // Takes and dispatches the overlay window's messages until it is gone. Waits for new
-// input instead of polling, and ends the hold itself once `deadline` has passed.
+// input instead of polling, and ends the hold itself once `holdAndGraceMs` have passed
+// since the window was shown at `shownAt`.
 void RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
 {
     MSG message;
