@@ -1,16 +1,18 @@
-// One row of a picture summed up: its typical colour and whether it is one colour.
+// One row of one colour component summed up: its typical value and how many samples
+// stray from it.
 #pragma once
 
 #include "decoder/band_decoder.h"
 
 namespace band {
 
-struct RowMeasure {
-    Rgb typical;    // the per-channel median, so a few stray pixels do not move it
-    bool uniform;   // nearly every pixel is close to `typical`
+struct ComponentMeasure {
+    double typical;   // the median, at the picture's depth
+    int strays;       // samples farther from the median than capture noise goes
+    int count;
 };
 
-// `row` is below picture.rows; the picture is at least one pixel wide.
-RowMeasure MeasureRow(const PixelRows &picture, int row);
+// Row `row` of `samples`, `count` samples across, `depth` bits each.
+ComponentMeasure MeasureComponentRow(const Samples &samples, int count, int row, int depth);
 
 }  // namespace band

@@ -11,6 +11,9 @@ packages=(
   wine wine32:i386
   libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
   xvfb xauth
+  clang libclang-rt-14-dev
+  ffmpeg pkg-config
+  libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
 )
 
 missing=()

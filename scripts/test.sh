@@ -2,12 +2,13 @@
 # Builds everything and runs every test under Wine, inside one virtual X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
 build="${BUILD_DIR:-build}"
+native="$build-native"
+# The capture test runs the native pavscan, built below before the cross tests run.
+bash scripts/build.sh -DPAV_NATIVE_PAVSCAN="$PWD/$native/bin/pavscan"
 jobs=$(nproc); [ "$jobs" -ge 4 ] || jobs=4
 status=0
 # The portable parts built natively too; the cross run stays last, so its summary ends the output.
-native="$build-native"
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" -j"$jobs"
 ctest --test-dir "$native" -j$jobs --output-on-failure --timeout 300 || status=$?

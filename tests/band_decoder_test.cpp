@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decoder/band_decoder.h"
+#include "oracle/code_oracle.h"
 
 namespace {
 
@@ -19,24 +20,12 @@ using band::Rgb;
 
 constexpr int Width = 64, Height = 24;
 
-struct PaletteEntry {
-    Rgb colour;
-    int index;
-    const char *name;
-};
-constexpr PaletteEntry Black{{0, 0, 0}, 0, "black"}, Red{{255, 0, 0}, 1, "red"}, Green{{0, 255, 0}, 2, "green"},
-    Yellow{{255, 255, 0}, 3, "yellow"}, White{{255, 255, 255}, 4, "white"}, Blue{{0, 0, 255}, 5, "blue"};
-
-// The codes written out here on their own, so that a slip in the decoder's tables shows.
-std::array<PaletteEntry, 16> CodeRows(Code code)
-{
-    std::array<PaletteEntry, 16> rows = {Red, Black, Red, Black, Red, Black, Red, Black,
-                                         Green, Black, Yellow, Black, Yellow, Black, Black, Black};
-    rows[14] = code == Code::Start ? Green : code == Code::Interlace ? Red : Black;
-    return rows;
-}
-
-constexpr Code AllCodes[] = {Code::Start, Code::Interlace, Code::Stop};
+using oracle::AllCodes;
+using oracle::Black;
+using oracle::Blue;
+using oracle::CodeRows;
+using oracle::Green;
+using oracle::White;
 
 struct Picture {
     std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);
@@ -78,7 +67,7 @@ Picture WithBand(Code code, int top = 0, int rows = 16, int width = Width)
 {
     Picture picture = Scenery();
     for (int row = 0; row < rows; ++row)
-        picture.FillRow(top + row, CodeRows(code)[row].colour, width);
+        picture.FillRow(top + row, CodeRows(code)[row].rgb, width);
     return picture;
 }
 
@@ -193,7 +182,7 @@ void Speckle(Picture &picture)
 {
     for (int y = 0; y < Height; ++y)
         for (int x = 5; x < Width; x += 32)
-            picture.at(x, y) = Blue.colour;
+            picture.at(x, y) = Blue.rgb;
 }
 
 // Capture noise: every channel of every pixel off by up to 12 either way.
@@ -256,10 +245,11 @@ TEST(BandDecoder, CleanBandMeasuresExactColoursWithMarginsOfOne)
     const band::BandReading reading = Read(WithBand(Code::Start));
     ASSERT_EQ(reading.rows.size(), 16u);
     for (int row = 0; row < 16; ++row) {
-        const Rgb expected = CodeRows(Code::Start)[row].colour, measured = reading.rows[row].measured;
-        EXPECT_EQ(measured.r, expected.r) << "row " << row;
-        EXPECT_EQ(measured.g, expected.g) << "row " << row;
-        EXPECT_EQ(measured.b, expected.b) << "row " << row;
+        const Rgb expected = CodeRows(Code::Start)[row].rgb;
+        const std::array<int, 3> measured = reading.rows[row].measured;
+        EXPECT_EQ(measured[0], expected.r) << "row " << row;
+        EXPECT_EQ(measured[1], expected.g) << "row " << row;
+        EXPECT_EQ(measured[2], expected.b) << "row " << row;
         EXPECT_GT(reading.rows[row].margin, 0.999) << "row " << row;
     }
 }
@@ -284,7 +274,7 @@ TEST(BandDecoder, SaysNoneForWhatIsNotACompleteBand)
     const Picture start = WithBand(Code::Start);
     Picture oneRowSpeckled = start;
     for (int x = 0; x < Width; x += 8)
-        oneRowSpeckled.at(x, 3) = White.colour;   // an eighth of the row: too many to be one colour
+        oneRowSpeckled.at(x, 3) = White.rgb;   // an eighth of the row: too many to be one colour
 
     const struct {
         const char *name;
@@ -295,10 +285,10 @@ TEST(BandDecoder, SaysNoneForWhatIsNotACompleteBand)
         {"photo-like noise", Scenery(), Height},
         {"only the first 8 rows coded", WithBand(Code::Start, 0, 8), Height},
         {"rows over three quarters of the width", WithBand(Code::Start, 0, 16, Width * 3 / 4), Height},
-        {"row 0 black", WithRow(start, 0, Black.colour), Height},
-        {"row 10 green", WithRow(start, 10, Green.colour), Height},
-        {"row 14 blue", WithRow(start, 14, Blue.colour), Height},
-        {"row 15 white", WithRow(start, 15, White.colour), Height},
+        {"row 0 black", WithRow(start, 0, Black.rgb), Height},
+        {"row 10 green", WithRow(start, 10, Green.rgb), Height},
+        {"row 14 blue", WithRow(start, 14, Blue.rgb), Height},
+        {"row 15 white", WithRow(start, 15, White.rgb), Height},
         {"row 3 an eighth stray pixels", oneRowSpeckled, Height},
         {"row 8 barely nearer green than yellow", WithRow(start, 8, {127, 255, 0}), Height},
         {"shifted down one row", WithBand(Code::Start, 1), Height},

@@ -5,26 +5,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include "oracle/code_oracle.h"
+#include "pavscan_run.h"
 
 namespace {
 
 // Odd-sized, so BMP rows carry padding.
 constexpr int Width = 30, Height = 20;
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-constexpr Rgb Black{0, 0, 0}, Red{255, 0, 0}, Green{0, 255, 0}, Yellow{255, 255, 0};
+using band::Rgb;
 
 struct Image {
     std::vector<Rgb> pixels;   // top row first
@@ -40,14 +33,12 @@ Image Scenery()
     return image;
 }
 
-// Scenery under the band, row 14 in `row14` (green start, red interlace).
-Image WithBand(Rgb row14)
+// Scenery under the band of `code`.
+Image WithBand(band::Code code)
 {
-    const Rgb rows[16] = {Red, Black, Red, Black, Red, Black, Red, Black, Green, Black, Yellow, Black, Yellow, Black,
-                          row14, Black};
     Image image = Scenery();
     for (int y = 0; y < 16; ++y)
-        std::fill_n(image.pixels.begin() + y * Width, Width, rows[y]);
+        std::fill_n(image.pixels.begin() + y * Width, Width, oracle::CodeRows(code)[y].rgb);
     return image;
 }
 
@@ -57,17 +48,25 @@ void PutLittleEndian(std::string &bytes, std::uint32_t value, int size)
         bytes += static_cast<char>(value >> (8 * i));
 }
 
-// A 24-bit bottom-up BMP, written out field by field.
-std::string Bmp(const Image &image)
+// The 54 bytes of a 24-bit bottom-up BMP's headers, for a picture of the size given.
+std::string BmpHeaders(std::uint32_t width, std::uint32_t height)
 {
-    const std::uint32_t rowBytes = (Width * 3 + 3) / 4 * 4, pixelBytes = rowBytes * Height;
+    const std::uint32_t rowBytes = (width * 3 + 3) / 4 * 4, pixelBytes = rowBytes * height;
     std::string bytes = "BM";
-    for (std::uint32_t field : {54 + pixelBytes, 0u, 54u, 40u, std::uint32_t(Width), std::uint32_t(Height)})
+    for (std::uint32_t field : {54 + pixelBytes, 0u, 54u, 40u, width, height})
         PutLittleEndian(bytes, field, 4);
     PutLittleEndian(bytes, 1, 2);    // planes
     PutLittleEndian(bytes, 24, 2);   // bits per pixel
     for (std::uint32_t field : {0u, pixelBytes, 2835u, 2835u, 0u, 0u})
         PutLittleEndian(bytes, field, 4);
+    return bytes;
+}
+
+// A 24-bit bottom-up BMP, written out field by field.
+std::string Bmp(const Image &image)
+{
+    const std::uint32_t rowBytes = (Width * 3 + 3) / 4 * 4;
+    std::string bytes = BmpHeaders(Width, Height);
     for (int y = Height - 1; y >= 0; --y) {
         for (int x = 0; x < Width; ++x) {
             const Rgb pixel = image.pixels[y * Width + x];
@@ -78,47 +77,15 @@ std::string Bmp(const Image &image)
     return bytes;
 }
 
-// Text mode, so a Windows build's CRLF line ends read as '\n'.
-std::string Contents(const std::string &path, std::ios::openmode mode = std::ios::in)
-{
-    std::ifstream file(path, mode);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 void WritePng(const std::string &path, const Image &image)
 {
     ASSERT_NE(stbi_write_png(path.c_str(), Width, Height, 3, image.pixels.data(), Width * 3), 0) << path;
 }
 
-struct Outcome {
-    int exitStatus;
-    std::string out, err;
-};
-
-// Output goes to files named after `name`, so tests running side by side keep apart.
-Outcome Pavscan(const std::string &arguments, const std::string &name)
-{
-    const std::string out = name + ".out", err = name + ".err";
-    const int status = std::system((PAVSCAN_PROGRAM " " + arguments + " >" + out + " 2>" + err).c_str());
-#ifdef _WIN32
-    const int exitStatus = status;
-#else
-    const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return {exitStatus, Contents(out), Contents(err)};
-}
-
 TEST(Pavscan, PrintsTheCodeAndEveryRowOfGoodFiles)
 {
-    WriteFile("pavscan_start.bmp", Bmp(WithBand(Green)));
-    WritePng("pavscan_interlace.png", WithBand(Red));
+    WriteFile("pavscan_start.bmp", Bmp(WithBand(band::Code::Start)));
+    WritePng("pavscan_interlace.png", WithBand(band::Code::Interlace));
     WriteFile("pavscan_scenery.bmp", Bmp(Scenery()));
 
     const struct {
@@ -131,7 +98,7 @@ TEST(Pavscan, PrintsTheCodeAndEveryRowOfGoodFiles)
         {"pavscan_scenery.bmp", 1, "code: none", "   no\n"},
     };
     for (const auto &c : cases) {
-        const Outcome run = Pavscan(c.file, c.file);
+        const PavscanRun run = Pavscan(c.file, c.file);
         EXPECT_EQ(run.exitStatus, c.exitStatus) << c.file;
         EXPECT_EQ(run.out.rfind(c.verdict, 0), 0u) << c.file << ":\n" << run.out;
         EXPECT_NE(run.out.find(c.row14), std::string::npos) << c.file << ":\n" << run.out;
@@ -142,44 +109,52 @@ TEST(Pavscan, PrintsTheCodeAndEveryRowOfGoodFiles)
 
 TEST(Pavscan, RefusesUnreadableFilesWithOneLine)
 {
-    const std::string good = Bmp(WithBand(Green));
+    const std::string good = Bmp(WithBand(band::Code::Start));
     WriteFile("pavscan_truncated.bmp", good.substr(0, good.size() - 100));
     std::string badDepth = good;
     badDepth[28] = 7;   // bits per pixel
     WriteFile("pavscan_bad_depth.bmp", badDepth);
     WriteFile("pavscan_text.png", "not an image\n");
-    WritePng("pavscan_full.png", WithBand(Green));
+    WritePng("pavscan_full.png", WithBand(band::Code::Start));
     const std::string png = Contents("pavscan_full.png", std::ios::binary);
     WriteFile("pavscan_truncated.png", png.substr(0, png.size() / 2));
+    // The headers alone, claiming a picture of 2 GB: refused before any of it is read.
+    WriteFile("pavscan_huge.bmp", BmpHeaders(26700, 26700));
 
     const struct {
         const char *file, *message;
     } cases[] = {
         {"pavscan_missing.bmp", "pavscan: pavscan_missing.bmp: cannot open: "},
         {"pavscan_truncated.bmp", "pavscan: pavscan_truncated.bmp: truncated: "},
-        {"pavscan_truncated.png", "pavscan: pavscan_truncated.png: not a readable image: "},
+        {"pavscan_truncated.png", "pavscan: pavscan_truncated.png: truncated: "},
         {"pavscan_bad_depth.bmp", "pavscan: pavscan_bad_depth.bmp: not a readable image: "},
         {"pavscan_text.png", "pavscan: pavscan_text.png: not a readable image: "},
+        {"pavscan_huge.bmp",
+         "pavscan: pavscan_huge.bmp: too large: 26700x26700 is 712.9 million pixels; at most 100 million\n"},
     };
     for (const auto &c : cases) {
-        const Outcome run = Pavscan(c.file, c.file);
+        const PavscanRun run = Pavscan(c.file, c.file);
         EXPECT_EQ(run.exitStatus, 2) << c.file;
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.out, "") << c.file;
+        if (run.peakMemoryKiB >= 0) {   // where it is measured: none of these takes a large picture's memory
+            EXPECT_LT(run.peakMemoryKiB, 300 * 1024) << c.file;
+        }
     }
 }
 
 TEST(Pavscan, HelpGoesToStandardOutputAndMisuseToStandardError)
 {
-    const Outcome help = Pavscan("--help", "pavscan_help");
+    const PavscanRun help = Pavscan("--help", "pavscan_help");
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_EQ(help.out.rfind("usage: pavscan FILE\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: pavscan ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Exit status: 0 "), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
 
-    const Outcome misuse = Pavscan("one two", "pavscan_misuse");
+    const PavscanRun misuse = Pavscan("one two", "pavscan_misuse");
     EXPECT_EQ(misuse.exitStatus, 2);
-    EXPECT_EQ(misuse.err.rfind("usage: pavscan FILE\n", 0), 0u) << misuse.err;
+    EXPECT_EQ(misuse.err.rfind("usage: pavscan ", 0), 0u) << misuse.err;
     EXPECT_EQ(misuse.out, "");
 }
 

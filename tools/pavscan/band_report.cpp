@@ -1,13 +1,28 @@
 #include "band_report.h"
 
+namespace {
+
+const char *LevelsName(const band::BandReading &reading)
+{
+    if (reading.depth > 8)
+        return reading.limitedRange ? "limited-range video" : "full-range";
+    return reading.limitedRange ? "limited-range 16-235" : "full-range 0-255";
+}
+
+}  // namespace
+
 void PrintBandReport(std::FILE *out, const band::BandReading &reading)
 {
-    std::fprintf(out, "code: %s (read as %s levels)\n", band::CodeName(reading.code),
-                 reading.limitedRange ? "limited-range 16-235" : "full-range 0-255");
-    std::fprintf(out, "row  measured      colour  margin  uniform\n");
+    const bool ycbcr = reading.model == band::ColourModel::YCbCr;
+    std::fprintf(out, "code: %s (read as %s levels", band::CodeName(reading.code), LevelsName(reading));
+    if (ycbcr)
+        std::fprintf(out, ", Y'CbCr %s%s", band::MatrixName(reading.matrix),
+                     reading.chromaPerRowPair ? ", chroma per row pair" : "");
+    std::fprintf(out, ")\n");
+    std::fprintf(out, "row  %-14scolour  margin  uniform\n", ycbcr ? " Y'  Cb  Cr" : "measured");
     for (std::size_t row = 0; row < reading.rows.size(); ++row) {
         const band::RowReading &r = reading.rows[row];
-        std::fprintf(out, "%3d  %3d %3d %3d   %-6s  %.2f    %s\n", static_cast<int>(row), r.measured.r, r.measured.g, r.measured.b,
-                     r.colourName, r.margin, r.uniform ? "yes" : "no");
+        std::fprintf(out, "%3d  %3d %3d %3d   %-6s  %.2f    %s\n", static_cast<int>(row), r.measured[0], r.measured[1],
+                     r.measured[2], r.colourName, r.margin, r.uniform ? "yes" : "no");
     }
 }

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Prints how fast pavscan reads a recording beside ffmpeg merely decoding it, with the
+# same number of threads: a 60 s 1080p60 H.264 file and a 5 s 2160p60 FFV1 file, both
+# with the plug-in's band painted over a moving test picture at times. The files are
+# made once and kept in BUILD_DIR/bench-media.
+#
+#   bench/pavscan_speed.sh [BUILD_DIR]      (default build-native; THREADS, ROUNDS from the environment)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-native}"
+threads="${THREADS:-$(nproc)}"
+rounds="${ROUNDS:-3}"
+media="$build/bench-media"
+pavscan="$build/bin/pavscan"
+goal=0.9
+
+# Arithmetic and comparisons of decimals.
+calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+holds() { awk "BEGIN { exit !($1) }"; }
+
+# One drawbox per band row, shown while `enable` holds.
+band_rows() {
+  local enable=$1 row14=$2
+  local colours=(red black red black red black red black 0x00FF00 black yellow black yellow black "$row14" black)
+  local row filters=""
+  for row in "${!colours[@]}"; do
+    filters+=",drawbox=x=0:y=$row:w=iw:h=1:t=fill:color=${colours[$row]}:enable='$enable'"
+  done
+  printf '%s' "$filters"
+}
+
+# The whole band one colour.
+solid_band() {
+  printf ",drawbox=x=0:y=0:w=iw:h=16:t=fill:color=%s:enable='%s'" "$2" "$1"
+}
+
+# Frames a..b (counted from 0, both included), one expression.
+during() {
+  printf 'between(n,%d,%d)' "$1" "$2"
+}
+
+# What the plug-in shows, every 5 s at 60 fps: on a surface the start code for 1.5 s and
+# the stop code for 0.5 s, each closed by one red frame; in the overlay window a white
+# band, the interlace code for 1.5 s and a black band, two frames each.
+band_filters() {
+  local seconds=$1 start="" stop="" interlace="" red="" white="" black="" at
+  for ((at = 0; at + 300 <= seconds * 60; at += 300)); do
+    start+="+$(during $((at + 30)) $((at + 119)))"
+    red+="+$(during $((at + 120)) $((at + 120)))"
+    stop+="+$(during $((at + 150)) $((at + 179)))"
+    red+="+$(during $((at + 180)) $((at + 180)))"
+    white+="+$(during $((at + 198)) $((at + 199)))"
+    interlace+="+$(during $((at + 200)) $((at + 289)))"
+    black+="+$(during $((at + 290)) $((at + 291)))"
+  done
+  band_rows "${start#+}" 0x00FF00
+  band_rows "${interlace#+}" red
+  band_rows "${stop#+}" black
+  solid_band "${red#+}" red
+  solid_band "${white#+}" white
+  solid_band "${black#+}" black
+}
+
+# make_file NAME SIZE SECONDS PIXEL_FORMAT CODEC_OPTIONS...
+make_file() {
+  local name=$1 size=$2 seconds=$3 format=$4
+  shift 4
+  [ -s "$media/$name" ] && return
+  mkdir -p "$media"
+  echo "making $media/$name (once)" >&2
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=60:duration=$seconds" \
+    -vf "format=rgb24$(band_filters "$seconds"),$format" -threads "$threads" "$@" "$media/$name.part.mkv"
+  mv "$media/$name.part.mkv" "$media/$name"
+}
+
+make_file h264-1080p60-60s.mkv 1920x1080 60 \
+  "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" \
+  -c:v libx264 -preset veryfast -crf 18 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv
+make_file ffv1-2160p60-5s.mkv 3840x2160 5 "format=bgr0" -c:v ffv1 -level 3 -slices 24
+
+frames_of() {
+  ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"
+}
+
+# The best of `rounds` runs of a command, in seconds; empty when it failed.
+# pavscan says 1 when it found no code: a finished read all the same.
+best_seconds() {
+  local best="" round begin took status
+  for ((round = 0; round < rounds; ++round)); do
+    begin=$EPOCHREALTIME
+    status=0
+    "$@" >/dev/null 2>&1 || status=$?
+    took=$(calc "$EPOCHREALTIME - $begin")
+    if [ "$status" -gt 1 ]; then
+      echo "  $* exited with $status" >&2
+      return
+    fi
+    if [ -z "$best" ] || holds "$took < $best"; then best=$took; fi
+  done
+  echo "$best"
+}
+
+echo "pavscan beside ffmpeg decoding alone (ffmpeg -threads N -i FILE -f null -), $threads threads," \
+     "best of $rounds runs; goal: pavscan at least ${goal}x ffmpeg's frame rate"
+printf '%-26s %7s %12s %12s %7s %7s\n' file frames "ffmpeg fps" "pavscan fps" ratio goal
+missing=0
+[ -x "$pavscan" ] || { echo "(no $pavscan yet: build it, e.g. cmake --build $build --target pavscan)"; missing=1; }
+for file in "$media/h264-1080p60-60s.mkv" "$media/ffv1-2160p60-5s.mkv"; do
+  cat "$file" >/dev/null   # both read it from the page cache
+  frames=$(frames_of "$file")
+  ffmpeg_s=$(best_seconds ffmpeg -nostdin -hide_banner -threads "$threads" -i "$file" -f null -)
+  [ -n "$ffmpeg_s" ] || exit 1
+  ffmpeg_fps=$(calc "$frames / $ffmpeg_s")
+  pavscan_fps="" ratio="" verdict="-"
+  if [ "$missing" = 0 ]; then
+    pavscan_s=$(best_seconds "$pavscan" --threads "$threads" "$file")
+    if [ -n "$pavscan_s" ]; then
+      pavscan_fps=$(calc "$frames / $pavscan_s")
+      ratio=$(calc "$pavscan_fps / $ffmpeg_fps")
+      verdict=$(holds "$ratio >= $goal" && echo met || echo missed)
+    else
+      verdict=failed
+    fi
+  fi
+  printf '%-26s %7d %12.0f %12s %7s %7s\n' "$(basename "$file")" "$frames" "$ffmpeg_fps" \
+    "$([ -n "$pavscan_fps" ] && printf '%.0f' "$pavscan_fps" || echo -)" \
+    "$([ -n "$ratio" ] && printf '%.2fx' "$ratio" || echo -)" "$verdict"
+done
+exit $missing

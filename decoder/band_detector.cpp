@@ -1,0 +1,213 @@
+#include "decoder/band_detector.h"
+
+#include <algorithm>
+
+#include "decoder/palette.h"
+
+namespace band {
+
+namespace {
+
+// A capture may tear or blur a frame or two inside a hold, and the closing fill or the
+// overlay's bands may sit a torn frame away from their code.
+constexpr int MaxQuietFrames = 2;
+constexpr double MaxGlitchSeconds = 0.050;
+// Timestamps made from frame counts do not add up exactly.
+constexpr double TimeSlack = 1e-6;
+
+constexpr int BlackIndex = 0, RedIndex = 1, WhiteIndex = 4;
+
+// What one frame shows; no kind: nothing the detector follows.
+struct Shown {
+    std::optional<SightingKind> kind;
+    Code code;
+    double margin;
+};
+
+double WeakestRowMargin(const BandReading &reading)
+{
+    double weakest = 1;
+    for (const RowReading &row : reading.rows)
+        weakest = std::min(weakest, row.margin);
+    return weakest;
+}
+
+std::optional<SightingKind> SolidBand(const BandReading &reading)
+{
+    if (reading.rows.size() != BandRows)
+        return std::nullopt;
+    const int index = reading.rows.front().paletteIndex;
+    for (const RowReading &row : reading.rows)
+        if (!row.uniform || row.paletteIndex != index)
+            return std::nullopt;
+    switch (index) {
+    case RedIndex:
+        return SightingKind::ClosingFill;
+    case WhiteIndex:
+        return SightingKind::WhiteBand;
+    case BlackIndex:
+        return SightingKind::BlackBand;
+    default:
+        return std::nullopt;
+    }
+}
+
+Shown Classify(const BandReading &reading)
+{
+    if (reading.code != Code::None)
+        return {SightingKind::Code, reading.code, WeakestRowMargin(reading)};
+    return {SolidBand(reading), Code::None, WeakestRowMargin(reading)};
+}
+
+// The timestamp the frame stands for: a repeated frame stays at the latest one.
+double Advance(Detector &detector, double timestamp)
+{
+    if (detector.framesFed == 0) {
+        detector.latest = timestamp;
+    } else if (timestamp > detector.latest) {
+        const double step = timestamp - detector.latest;
+        detector.shortestStep = detector.shortestStep > 0 ? std::min(detector.shortestStep, step) : step;
+        detector.latest = timestamp;
+    }
+    ++detector.framesFed;
+    return detector.latest;
+}
+
+double FramePeriod(const Detector &detector)
+{
+    return detector.fixedPeriod > 0 ? detector.fixedPeriod : detector.shortestStep;
+}
+
+// Whether the run can still go on (a code across a glitch) or still be reported (a
+// white band waiting for its code) after the quiet frames so far.
+bool StillOpen(const Detector &detector, double now)
+{
+    if (detector.quietFrames == 0)
+        return true;
+    switch (detector.run->kind) {
+    case SightingKind::Code:
+        return detector.quietFrames <= MaxQuietFrames && now - detector.quietStart <= MaxGlitchSeconds + TimeSlack;
+    case SightingKind::WhiteBand:
+        return detector.quietFrames <= MaxQuietFrames;
+    default:
+        return false;
+    }
+}
+
+void CloseRun(Detector &detector, std::vector<Sighting> &ended)
+{
+    if (detector.run && detector.run->reported) {
+        const OpenRun &run = *detector.run;
+        const double end = run.last + FramePeriod(detector);
+        ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start,
+                         run.frames, run.weakestMargin});
+    }
+    detector.run.reset();
+}
+
+void Extend(OpenRun &run, long frame, double now, double margin)
+{
+    run.lastFrame = frame;
+    run.last = now;
+    ++run.frames;
+    run.weakestMargin = std::min(run.weakestMargin, margin);
+}
+
+void SeeNothing(Detector &detector, double now, std::vector<Sighting> &ended)
+{
+    if (detector.quietFrames++ == 0)
+        detector.quietStart = now;
+    if (detector.run && !StillOpen(detector, now))
+        CloseRun(detector, ended);
+}
+
+bool Continues(const Detector &detector, const Shown &shown, double now)
+{
+    if (!detector.run || detector.run->kind != *shown.kind || detector.run->code != shown.code)
+        return false;
+    // Only a code bridges a glitch; a band seen again after quiet frames is another band.
+    return detector.quietFrames == 0 || (shown.kind == SightingKind::Code && StillOpen(detector, now));
+}
+
+// Whether a run that starts now is to be reported when it ends: a code always; the
+// closing fill and the black band only right after a code, since elsewhere a red or
+// black top is just the picture (a letterbox, say); a white band only once its code
+// follows, which is not known yet.
+bool ReportedWhenItEnds(const Detector &detector, SightingKind kind)
+{
+    switch (kind) {
+    case SightingKind::Code:
+        return true;
+    case SightingKind::WhiteBand:
+        return false;
+    default:
+        return detector.lastShown == SightingKind::Code && detector.quietFrames <= MaxQuietFrames;
+    }
+}
+
+void SeeSomething(Detector &detector, const Shown &shown, long frame, double now, std::vector<Sighting> &ended)
+{
+    if (Continues(detector, shown, now)) {
+        Extend(*detector.run, frame, now, shown.margin);
+    } else {
+        // A white band still open is the overlay's: its code follows within the quiet frames allowed.
+        if (shown.kind == SightingKind::Code && detector.run && detector.run->kind == SightingKind::WhiteBand)
+            detector.run->reported = true;
+        const bool reported = ReportedWhenItEnds(detector, *shown.kind);
+        CloseRun(detector, ended);
+        detector.run = OpenRun{*shown.kind, shown.code, frame, frame, now, now, 1, shown.margin, reported};
+    }
+    detector.lastShown = shown.kind;
+    detector.quietFrames = 0;
+}
+
+}  // namespace
+
+const char *SightingKindName(SightingKind kind)
+{
+    switch (kind) {
+    case SightingKind::Code:
+        return "code";
+    case SightingKind::ClosingFill:
+        return "closing fill";
+    case SightingKind::WhiteBand:
+        return "white band";
+    case SightingKind::BlackBand:
+        return "black band";
+    }
+    return "unknown";
+}
+
+Detector MakeDetector(double framePeriod)
+{
+    return {std::max(framePeriod, 0.0), 0, 0, 0, std::nullopt, std::nullopt, 0, 0};
+}
+
+std::vector<Sighting> FeedFrame(Detector &detector, const BandReading &reading, double timestamp)
+{
+    const long frame = detector.framesFed;
+    const double now = Advance(detector, timestamp);
+    const Shown shown = Classify(reading);
+    std::vector<Sighting> ended;
+    if (shown.kind)
+        SeeSomething(detector, shown, frame, now, ended);
+    else
+        SeeNothing(detector, now, ended);
+    return ended;
+}
+
+std::vector<Sighting> FeedFrame(Detector &detector, const Picture &picture, double timestamp)
+{
+    return FeedFrame(detector, ReadBand(picture), timestamp);
+}
+
+std::vector<Sighting> FinishDetector(Detector &detector)
+{
+    std::vector<Sighting> open;
+    CloseRun(detector, open);
+    detector.lastShown.reset();
+    detector.quietFrames = 0;
+    return open;
+}
+
+}  // namespace band

@@ -1,0 +1,72 @@
+// Follows the band through a stream of frames and reports each code it saw, when and for
+// how long, in the manner of a black-frame detector. Portable C++: no platform calls.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "decoder/band_decoder.h"
+
+namespace band {
+
+// What a run of frames showed. The transitions are the plug-in's own bands around a
+// code: reported by name, never counted as codes.
+enum class SightingKind {
+    Code,
+    ClosingFill,   // the whole band red, right after a code on a surface
+    WhiteBand,     // the whole band white, right before a code in the overlay window
+    BlackBand,     // the whole band black, right after a code in the overlay window
+};
+
+// "code", "closing fill", "white band", "black band".
+const char *SightingKindName(SightingKind kind);
+
+struct Sighting {
+    SightingKind kind;
+    Code code;                 // None for a transition
+    long firstFrame;           // frame numbers as fed, counted from 0
+    long lastFrame;
+    double start;              // seconds: the first frame's timestamp
+    double end;                // seconds: the last frame's timestamp plus one frame period
+    double duration;           // end - start
+    long frames;               // frames fed that showed it (repeated frames included)
+    double weakestMargin;      // the smallest row margin over those frames
+};
+
+// A run of frames that showed one thing and may still go on.
+struct OpenRun {
+    SightingKind kind;
+    Code code;
+    long firstFrame;
+    long lastFrame;
+    double start;
+    double last;            // the last frame's timestamp
+    long frames;
+    double weakestMargin;
+    bool reported;          // codes always; a band only where the plug-in shows one
+};
+
+// The detector's memory between frames: one run, never the frames themselves.
+struct Detector {
+    double fixedPeriod;         // 0: learned
+    double shortestStep;        // the shortest positive step between timestamps so far
+    double latest;              // the latest timestamp; a repeated frame does not move it
+    long framesFed;
+    std::optional<OpenRun> run;
+    std::optional<SightingKind> lastShown;   // what the latest frame that read as anything showed
+    int quietFrames;            // frames read as nothing since then
+    double quietStart;          // the first of those frames' timestamp
+};
+
+// framePeriod in seconds; 0 learns it from the timestamps (the shortest step seen).
+Detector MakeDetector(double framePeriod);
+
+// One frame, in order. Returns the sightings that this frame ended, oldest first.
+// A timestamp that does not move forward marks a repeated frame.
+std::vector<Sighting> FeedFrame(Detector &detector, const BandReading &reading, double timestamp);
+std::vector<Sighting> FeedFrame(Detector &detector, const Picture &picture, double timestamp);
+
+// The end of the stream: the sightings still open.
+std::vector<Sighting> FinishDetector(Detector &detector);
+
+}  // namespace band

@@ -1,0 +1,17 @@
+// Sample values at a picture's depth and levels, brought to one scale: R, G, B and Y'
+// from 0 to 1, Cb and Cr from -0.5 to 0.5.
+#pragma once
+
+#include <array>
+
+#include "decoder/band_decoder.h"
+
+namespace band {
+
+using Triple = std::array<double, 3>;
+
+// Not clamped: a full-range picture read as limited range lands outside 0-1, and so fits
+// the palette worse than read as it is.
+Triple Normalise(const Triple &values, ColourModel model, int depth, bool limitedRange);
+
+}  // namespace band

@@ -1,0 +1,420 @@
+// The streaming detector on synthetic 60 fps frame sequences: holds measured to the
+// frame through dropped, repeated and glitched frames, and the plug-in's own bands told
+// apart from a picture that merely has a red, white or black top.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decoder/band_detector.h"
+#include "oracle/code_oracle.h"
+
+namespace {
+
+using band::Code;
+using band::SightingKind;
+
+constexpr double Fps = 60;
+constexpr int Black = oracle::Black.index, Red = oracle::Red.index, Green = oracle::Green.index,
+              White = oracle::White.index;
+
+// What a fed frame reads as.
+enum class Shows { Nothing, Start, Interlace, Stop, RedTop, WhiteTop, BlackTop, GreenTop, BlackTopOneRowMixed,
+                   BlackTopFifteenRows };
+
+band::RowReading Row(int paletteIndex, bool uniform = true, double margin = 1)
+{
+    return {{0, 0, 0}, paletteIndex, "", margin, uniform};
+}
+
+// No code; all 16 rows read as `row`.
+band::BandReading AllRows(const band::RowReading &row)
+{
+    return {Code::None, std::vector<band::RowReading>(16, row), band::ColourModel::Rgb, 8, false,
+            band::Matrix::Unknown, false};
+}
+
+band::BandReading Solid(int paletteIndex)
+{
+    return AllRows(Row(paletteIndex));
+}
+
+std::array<int, 16> CodeRows(Code code)
+{
+    std::array<int, 16> indices{};
+    for (int row = 0; row < 16; ++row)
+        indices[row] = oracle::CodeRows(code)[row].index;
+    return indices;
+}
+
+band::BandReading CodeReading(Code code, double margin = 1)
+{
+    band::BandReading reading = Solid(Black);
+    reading.code = code;
+    for (int row = 0; row < 16; ++row)
+        reading.rows[row] = Row(CodeRows(code)[row], true, margin);
+    return reading;
+}
+
+band::BandReading ReadingOf(Shows shows)
+{
+    switch (shows) {
+    case Shows::Start:
+        return CodeReading(Code::Start);
+    case Shows::Interlace:
+        return CodeReading(Code::Interlace);
+    case Shows::Stop:
+        return CodeReading(Code::Stop);
+    case Shows::RedTop:
+        return Solid(Red);
+    case Shows::WhiteTop:
+        return Solid(White);
+    case Shows::BlackTop:
+        return Solid(Black);
+    case Shows::GreenTop:
+        return Solid(Green);
+    case Shows::BlackTopOneRowMixed: {
+        band::BandReading reading = Solid(Black);
+        reading.rows[9].uniform = false;
+        return reading;
+    }
+    case Shows::BlackTopFifteenRows: {
+        band::BandReading reading = Solid(Black);
+        reading.rows.pop_back();
+        return reading;
+    }
+    case Shows::Nothing:
+        break;
+    }
+    return AllRows(Row(-1, false, 0.2));   // an ordinary picture's rows
+}
+
+enum class Timing { Next, Dropped, Repeated, Earlier };
+struct Step {
+    Timing timing;
+    Shows shows;
+    int frames;
+};
+Step Fed(Shows shows, int frames) { return {Timing::Next, shows, frames}; }
+Step Dropped(int frames) { return {Timing::Dropped, Shows::Nothing, frames}; }
+// Frames fed again with the previous frame's timestamp, or with one a frame earlier.
+Step Repeated(Shows shows, int frames) { return {Timing::Repeated, shows, frames}; }
+Step Earlier(Shows shows, int frames) { return {Timing::Earlier, shows, frames}; }
+
+constexpr long Finished = -1;
+
+struct Reported {
+    band::Sighting sighting;
+    long byFrame;   // the frame whose FeedFrame returned it, or Finished
+};
+
+// The tick a fed frame is stamped with: only a frame fed in turn moves time on.
+long StampOf(Timing timing, long &tick)
+{
+    switch (timing) {
+    case Timing::Repeated:
+        return tick - 1;
+    case Timing::Earlier:
+        return tick - 2;
+    default:
+        return tick++;
+    }
+}
+
+using Feed = std::vector<band::Sighting> (*)(band::Detector &, Shows, double timestamp);
+
+std::vector<band::Sighting> FeedReading(band::Detector &detector, Shows shows, double timestamp)
+{
+    return band::FeedFrame(detector, ReadingOf(shows), timestamp);
+}
+
+// Feeds the script at 60 fps, one tick a frame; dropped frames skip ticks.
+std::vector<Reported> RunScript(const std::vector<Step> &script, double framePeriod = 0, Feed feed = FeedReading)
+{
+    band::Detector detector = band::MakeDetector(framePeriod);
+    std::vector<Reported> reported;
+    auto take = [&](const std::vector<band::Sighting> &sightings, long byFrame) {
+        for (const band::Sighting &sighting : sightings)
+            reported.push_back({sighting, byFrame});
+    };
+    long tick = 0, frame = 0;
+    for (const Step &step : script)
+        for (int i = 0; i < step.frames; ++i) {
+            if (step.timing == Timing::Dropped) {
+                ++tick;
+                continue;
+            }
+            take(feed(detector, step.shows, StampOf(step.timing, tick) / Fps), frame);
+            ++frame;
+        }
+    take(band::FinishDetector(detector), Finished);
+    return reported;
+}
+
+struct Expected {
+    SightingKind kind;
+    Code code;
+    long firstFrame, lastFrame;
+    long startTick, endTick;
+    long frames;
+    long byFrame;
+};
+
+void ExpectSightings(const std::vector<Reported> &reported, const std::vector<Expected> &expected)
+{
+    ASSERT_EQ(reported.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("sighting " + std::to_string(i));
+        const band::Sighting &s = reported[i].sighting;
+        const Expected &e = expected[i];
+        EXPECT_EQ(s.kind, e.kind);
+        EXPECT_EQ(s.code, e.code);
+        EXPECT_EQ(s.firstFrame, e.firstFrame);
+        EXPECT_EQ(s.lastFrame, e.lastFrame);
+        EXPECT_NEAR(s.start, e.startTick / Fps, 1e-9);
+        EXPECT_NEAR(s.end, e.endTick / Fps, 1e-9);
+        EXPECT_NEAR(s.duration, (e.endTick - e.startTick) / Fps, 1e-9);
+        EXPECT_EQ(s.frames, e.frames);
+        EXPECT_EQ(reported[i].byFrame, e.byFrame);
+    }
+}
+
+constexpr SightingKind CodeSeen = SightingKind::Code, Fill = SightingKind::ClosingFill,
+                       WhiteBand = SightingKind::WhiteBand, BlackBand = SightingKind::BlackBand;
+constexpr Code Start = Code::Start, Interlace = Code::Interlace, Stop = Code::Stop, NoCode = Code::None;
+
+struct Case {
+    const char *name;
+    std::vector<Step> script;
+    std::vector<Expected> expected;
+};
+
+TEST(BandDetector, MeasuresHoldsToTheFrame)
+{
+    const Case cases[] = {
+        {"90 frames of start: 1.5 s, ended by the third quiet frame",
+         {Fed(Shows::Nothing, 30), Fed(Shows::Start, 90), Fed(Shows::Nothing, 10)},
+         {{CodeSeen, Start, 30, 119, 30, 120, 90, 122}}},
+        {"dropped frames continue the hold",
+         {Fed(Shows::Start, 40), Dropped(10), Fed(Shows::Start, 40), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 79, 0, 90, 80, 82}}},
+        {"repeated frames count but take no time",
+         {Fed(Shows::Start, 45), Repeated(Shows::Start, 3), Fed(Shows::Start, 45), Earlier(Shows::Start, 2),
+          Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 94, 0, 90, 95, 97}}},
+        {"the stream ends mid-code", {Fed(Shows::Nothing, 5), Fed(Shows::Interlace, 50)},
+         {{CodeSeen, Interlace, 5, 54, 5, 55, 50, Finished}}},
+        {"the stream ends in a glitch", {Fed(Shows::Interlace, 50), Fed(Shows::Nothing, 1)},
+         {{CodeSeen, Interlace, 0, 49, 0, 50, 50, Finished}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSightings(RunScript(c.script), c.expected);
+    }
+}
+
+TEST(BandDetector, BridgesOnlyShortGlitchesInsideAHold)
+{
+    const Case cases[] = {
+        {"one glitch frame", {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Fed(Shows::Start, 44)},
+         {{CodeSeen, Start, 0, 89, 0, 90, 89, Finished}}},
+        {"two glitch frames", {Fed(Shows::Start, 45), Fed(Shows::Nothing, 2), Fed(Shows::Start, 43)},
+         {{CodeSeen, Start, 0, 89, 0, 90, 88, Finished}}},
+        {"a glitch frame and dropped frames, 50 ms in all",
+         {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Dropped(2), Fed(Shows::Start, 42)},
+         {{CodeSeen, Start, 0, 87, 0, 90, 87, Finished}}},
+        {"two glitch frames and dropped frames, over 50 ms",
+         {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Dropped(2), Fed(Shows::Nothing, 1), Fed(Shows::Start, 41)},
+         {{CodeSeen, Start, 0, 44, 0, 45, 45, 47}, {CodeSeen, Start, 47, 87, 49, 90, 41, Finished}}},
+        {"three glitch frames",
+         {Fed(Shows::Start, 45), Fed(Shows::Nothing, 3), Fed(Shows::Start, 42)},
+         {{CodeSeen, Start, 0, 44, 0, 45, 45, 47}, {CodeSeen, Start, 48, 89, 48, 90, 42, Finished}}},
+        {"a glitch frame and dropped frames, over 50 ms",
+         {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Dropped(3), Fed(Shows::Start, 41)},
+         {{CodeSeen, Start, 0, 44, 0, 45, 45, 46}, {CodeSeen, Start, 46, 86, 49, 90, 41, Finished}}},
+        {"a band that is not a black band",
+         {Fed(Shows::Start, 45), Fed(Shows::BlackTopOneRowMixed, 1), Fed(Shows::Start, 44)},
+         {{CodeSeen, Start, 0, 89, 0, 90, 89, Finished}}},
+        {"a closing fill frame",
+         {Fed(Shows::Start, 45), Fed(Shows::RedTop, 1), Fed(Shows::Start, 44)},
+         {{CodeSeen, Start, 0, 44, 0, 45, 45, 45},
+          {Fill, NoCode, 45, 45, 45, 46, 1, 46},
+          {CodeSeen, Start, 46, 89, 46, 90, 44, Finished}}},
+        {"a glitch frame between two codes",
+         {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Fed(Shows::Interlace, 45)},
+         {{CodeSeen, Start, 0, 44, 0, 45, 45, 46}, {CodeSeen, Interlace, 46, 90, 46, 91, 45, Finished}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSightings(RunScript(c.script), c.expected);
+    }
+}
+
+TEST(BandDetector, TellsBackToBackCodesApart)
+{
+    ExpectSightings(RunScript({Fed(Shows::Start, 90), Fed(Shows::Stop, 30), Fed(Shows::Nothing, 3)}),
+                    {{CodeSeen, Start, 0, 89, 0, 90, 90, 90}, {CodeSeen, Stop, 90, 119, 90, 120, 30, 122}});
+}
+
+TEST(BandDetector, ReportsThePluginsBandsAroundACodeAsTransitions)
+{
+    const Case cases[] = {
+        {"the surface's closing fill",
+         {Fed(Shows::Nothing, 10), Fed(Shows::Stop, 30), Fed(Shows::RedTop, 2), Fed(Shows::Nothing, 10)},
+         {{CodeSeen, Stop, 10, 39, 10, 40, 30, 40}, {Fill, NoCode, 40, 41, 40, 42, 2, 42}}},
+        {"a closing fill two quiet frames after its code",
+         {Fed(Shows::Stop, 30), Fed(Shows::Nothing, 2), Fed(Shows::RedTop, 1), Fed(Shows::Nothing, 1)},
+         {{CodeSeen, Stop, 0, 29, 0, 30, 30, 32}, {Fill, NoCode, 32, 32, 32, 33, 1, 33}}},
+        {"the overlay's white band, code and black band",
+         {Fed(Shows::Nothing, 5), Fed(Shows::WhiteTop, 3), Fed(Shows::Interlace, 90), Fed(Shows::BlackTop, 3),
+          Fed(Shows::Nothing, 5)},
+         {{WhiteBand, NoCode, 5, 7, 5, 8, 3, 8},
+          {CodeSeen, Interlace, 8, 97, 8, 98, 90, 98},
+          {BlackBand, NoCode, 98, 100, 98, 101, 3, 101}}},
+        {"a white band two quiet frames before its code",
+         {Fed(Shows::WhiteTop, 3), Fed(Shows::Nothing, 2), Fed(Shows::Start, 10)},
+         {{WhiteBand, NoCode, 0, 2, 0, 3, 3, 5}, {CodeSeen, Start, 5, 14, 5, 15, 10, Finished}}},
+        {"a black band up to the end of the stream", {Fed(Shows::Stop, 30), Fed(Shows::BlackTop, 20)},
+         {{CodeSeen, Stop, 0, 29, 0, 30, 30, 30}, {BlackBand, NoCode, 30, 49, 30, 50, 20, Finished}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSightings(RunScript(c.script), c.expected);
+    }
+}
+
+TEST(BandDetector, LeavesRedWhiteAndBlackTopsElsewhereUnreported)
+{
+    const Case cases[] = {
+        {"a black letterbox before a code and three quiet frames after it",
+         {Fed(Shows::BlackTop, 30), Fed(Shows::Start, 90), Fed(Shows::Nothing, 3), Fed(Shows::BlackTop, 30)},
+         {{CodeSeen, Start, 30, 119, 30, 120, 90, 122}}},
+        {"a black top after the closing fill",
+         {Fed(Shows::Start, 90), Fed(Shows::RedTop, 1), Fed(Shows::BlackTop, 30)},
+         {{CodeSeen, Start, 0, 89, 0, 90, 90, 90}, {Fill, NoCode, 90, 90, 90, 91, 1, 91}}},
+        {"a red top three quiet frames after a code",
+         {Fed(Shows::Stop, 30), Fed(Shows::Nothing, 3), Fed(Shows::RedTop, 5)},
+         {{CodeSeen, Stop, 0, 29, 0, 30, 30, 32}}},
+        {"a white top three quiet frames before a code, and one after it",
+         {Fed(Shows::WhiteTop, 3), Fed(Shows::Nothing, 3), Fed(Shows::Start, 10), Fed(Shows::WhiteTop, 20)},
+         {{CodeSeen, Start, 6, 15, 6, 16, 10, 16}}},
+        {"a white top broken by a quiet frame: only its second part precedes the code",
+         {Fed(Shows::WhiteTop, 3), Fed(Shows::Nothing, 1), Fed(Shows::WhiteTop, 2), Fed(Shows::Start, 10)},
+         {{WhiteBand, NoCode, 4, 5, 4, 6, 2, 6}, {CodeSeen, Start, 6, 15, 6, 16, 10, Finished}}},
+        {"a white top, a black top, then a code",
+         {Fed(Shows::WhiteTop, 3), Fed(Shows::BlackTop, 1), Fed(Shows::Start, 10)},
+         {{CodeSeen, Start, 4, 13, 4, 14, 10, Finished}}},
+        {"only coloured tops and pictures",
+         {Fed(Shows::Nothing, 10), Fed(Shows::RedTop, 10), Fed(Shows::WhiteTop, 10), Fed(Shows::Nothing, 1),
+          Fed(Shows::BlackTop, 10), Fed(Shows::GreenTop, 10)},
+         {}},
+        {"tops that are no band after a code: green, 15 rows of black, black with one mixed row",
+         {Fed(Shows::Start, 10), Fed(Shows::GreenTop, 1), Fed(Shows::BlackTopFifteenRows, 1),
+          Fed(Shows::BlackTopOneRowMixed, 1), Fed(Shows::Nothing, 1)},
+         {{CodeSeen, Start, 0, 9, 0, 10, 10, 12}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSightings(RunScript(c.script), c.expected);
+    }
+}
+
+TEST(BandDetector, KeepsTheWeakestRowMarginOfEachSighting)
+{
+    band::Detector detector = band::MakeDetector(0);
+    long frame = 0;
+    std::vector<band::Sighting> seen;
+    auto feed = [&](const band::BandReading &reading) {
+        for (const band::Sighting &s : band::FeedFrame(detector, reading, frame++ / Fps))
+            seen.push_back(s);
+    };
+    for (double margin : {0.9, 0.6, 0.8})
+        feed(CodeReading(Code::Stop, margin));
+    band::BandReading fill = Solid(Red);
+    fill.rows[15].margin = 0.7;
+    feed(fill);
+    fill.rows[15].margin = 0.75;
+    feed(fill);
+    for (const band::Sighting &s : band::FinishDetector(detector))
+        seen.push_back(s);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_DOUBLE_EQ(seen[0].weakestMargin, 0.6);
+    EXPECT_DOUBLE_EQ(seen[1].weakestMargin, 0.7);
+}
+
+TEST(BandDetector, EndsAHoldOneFramePeriodAfterItsLastFrame)
+{
+    const std::vector<Step> hold = {Fed(Shows::Stop, 30)};
+    const std::vector<Step> droppedAtFirst = {Fed(Shows::Stop, 1), Dropped(2), Fed(Shows::Stop, 1), Dropped(1),
+                                              Fed(Shows::Stop, 28)};
+    const struct {
+        const char *name;
+        std::vector<Step> script;
+        double framePeriod;
+        double end;
+    } cases[] = {
+        {"the period given", hold, 1 / 50.0, 29 / Fps + 1 / 50.0},
+        {"the shortest step, though the first ones were longer", droppedAtFirst, 0, 33 / Fps},
+        {"one frame alone: no period known", {Fed(Shows::Stop, 1)}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Reported> reported = RunScript(c.script, c.framePeriod);
+        ASSERT_EQ(reported.size(), 1u) << c.name;
+        EXPECT_NEAR(reported[0].sighting.end, c.end, 1e-9) << c.name;
+    }
+}
+
+// 64 x 24 BGRX pictures: photo-like noise, with a code or a solid top painted over it.
+std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, double timestamp)
+{
+    constexpr int Width = 64, Height = 24;
+    constexpr band::Rgb Colours[] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 255, 255}};
+    std::array<int, 16> painted;   // palette indices, -1 for the picture beneath
+    painted.fill(-1);
+    if (shows == Shows::Start || shows == Shows::Interlace || shows == Shows::Stop)
+        painted = CodeRows(ReadingOf(shows).code);
+    else if (shows != Shows::Nothing)
+        painted.fill(ReadingOf(shows).rows[0].paletteIndex);
+
+    std::minstd_rand noise(3);
+    std::vector<std::uint8_t> pixels(Width * Height * 4);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            std::uint8_t *p = &pixels[(y * Width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>(noise() % 256);
+            if (y < 16 && painted[y] >= 0) {
+                const band::Rgb colour = Colours[painted[y]];
+                p[0] = colour.b, p[1] = colour.g, p[2] = colour.r;
+            }
+        }
+    const band::PixelRows picture{pixels.data(), Width, Height, Width * 4, band::PixelOrder::Bgrx};
+    return band::FeedFrame(detector, band::PictureOf(picture), timestamp);
+}
+
+TEST(BandDetector, FollowsPicturesThroughTheDecoder)
+{
+    const std::vector<Step> surface = {Fed(Shows::Nothing, 5), Fed(Shows::Start, 90), Fed(Shows::RedTop, 1),
+                                       Fed(Shows::Nothing, 3)};
+    ExpectSightings(RunScript(surface, 0, FeedPicture),
+                    {{CodeSeen, Start, 5, 94, 5, 95, 90, 95}, {Fill, NoCode, 95, 95, 95, 96, 1, 96}});
+    const std::vector<Step> overlay = {Fed(Shows::BlackTop, 5), Fed(Shows::WhiteTop, 2), Fed(Shows::Stop, 30),
+                                       Fed(Shows::BlackTop, 2), Fed(Shows::Nothing, 1)};
+    ExpectSightings(RunScript(overlay, 0, FeedPicture), {{WhiteBand, NoCode, 5, 6, 5, 7, 2, 7},
+                                                         {CodeSeen, Stop, 7, 36, 7, 37, 30, 37},
+                                                         {BlackBand, NoCode, 37, 38, 37, 39, 2, 39}});
+}
+
+TEST(BandDetector, NamesEveryKind)
+{
+    EXPECT_STREQ(band::SightingKindName(CodeSeen), "code");
+    EXPECT_STREQ(band::SightingKindName(Fill), "closing fill");
+    EXPECT_STREQ(band::SightingKindName(WhiteBand), "white band");
+    EXPECT_STREQ(band::SightingKindName(BlackBand), "black band");
+}
+
+}  // namespace

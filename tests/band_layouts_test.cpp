@@ -1,0 +1,352 @@
+// The band decoder on the picture layouts that recordings arrive in, made by FFmpeg's
+// own conversions and encoders: every code must read with a clear margin, and pictures
+// that are not a code must read as none, in every layout.
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decoder/band_decoder.h"
+#include "oracle/code_oracle.h"
+#include "tools/pavscan/media/frame_band.h"
+
+namespace {
+
+using band::Code;
+
+constexpr int Width = 192, Height = 64;
+
+using band::Rgb;
+using oracle::AllCodes;
+constexpr Rgb Black = oracle::Black.rgb, Red = oracle::Red.rgb, Green = oracle::Green.rgb, Yellow = oracle::Yellow.rgb,
+              White = oracle::White.rgb, Blue = oracle::Blue.rgb, Cyan = oracle::Cyan.rgb;
+
+std::vector<Rgb> CodeColours(Code code)
+{
+    std::vector<Rgb> rows;
+    for (const oracle::Colour &row : oracle::CodeRows(code))
+        rows.push_back(row.rgb);
+    return rows;
+}
+
+struct RgbPicture {
+    std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);
+
+    void FillRow(int y, Rgb colour, int width = Width)
+    {
+        for (int x = 0; x < width; ++x)
+            pixels[y * Width + x] = colour;
+    }
+};
+
+// Photo-like: smooth colour over noise, nothing uniform.
+RgbPicture Scenery()
+{
+    RgbPicture picture;
+    std::minstd_rand noise(5);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            auto level = [&](int base) { return static_cast<std::uint8_t>((base + noise() % 80) % 256); };
+            picture.pixels[y * Width + x] = {level(x), level(y * 4), level(200 - x / 2)};
+        }
+    return picture;
+}
+
+RgbPicture WithRows(const std::vector<Rgb> &rows, int top = 0, int width = Width)
+{
+    RgbPicture picture = Scenery();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        picture.FillRow(top + static_cast<int>(row), rows[row], width);
+    return picture;
+}
+
+RgbPicture WithCode(Code code)
+{
+    return WithRows(CodeColours(code));
+}
+
+struct FrameFree {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameFree>;
+
+Frame NewFrame(AVPixelFormat format)
+{
+    Frame frame(av_frame_alloc());
+    frame->format = format;
+    frame->width = Width;
+    frame->height = Height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return nullptr;
+    return frame;
+}
+
+struct Levels {
+    int colourspace;   // SWS_CS_ITU601 or SWS_CS_ITU709
+    bool limited;
+};
+
+// FFmpeg's own conversion from full-range RGB into `format`, tagged as it was made.
+Frame Convert(const RgbPicture &picture, AVPixelFormat format, Levels levels)
+{
+    std::unique_ptr<SwsContext, void (*)(SwsContext *)> scaler(
+        sws_getContext(Width, Height, AV_PIX_FMT_RGB24, Width, Height, format, SWS_BICUBIC, nullptr, nullptr, nullptr),
+        sws_freeContext);
+    Frame frame = NewFrame(format);
+    if (!scaler || !frame)
+        return nullptr;
+    const int *coefficients = sws_getCoefficients(levels.colourspace);
+    sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, levels.limited ? 0 : 1, 0, 1 << 16, 1 << 16);
+    const std::uint8_t *source[1] = {&picture.pixels[0].r};
+    const int sourceStride[1] = {Width * 3};
+    sws_scale(scaler.get(), source, sourceStride, 0, Height, frame->data, frame->linesize);
+    frame->colorspace = levels.colourspace == SWS_CS_ITU709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+    frame->color_range = levels.limited ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
+    return frame;
+}
+
+band::BandReading Read(const AVFrame &frame, bool told)
+{
+    media::FrameBand mapping({});
+    band::Picture picture = mapping.Map(frame);
+    if (!told) {
+        picture.matrix = band::Matrix::Unknown;
+        picture.range = band::Range::Unknown;
+    }
+    return band::ReadBand(picture);
+}
+
+double WeakestMargin(const band::BandReading &reading)
+{
+    double weakest = 1;
+    for (const band::RowReading &row : reading.rows)
+        weakest = std::min(weakest, row.margin);
+    return weakest;
+}
+
+// A clean code reads with at least this margin in every row: well clear of the
+// decoder's own threshold of 0.5.
+constexpr double ClearMargin = 0.6;
+
+const AVPixelFormat YCbCrLayouts[] = {
+    AV_PIX_FMT_YUV444P,     AV_PIX_FMT_YUV422P,     AV_PIX_FMT_YUV420P,   AV_PIX_FMT_NV12,    AV_PIX_FMT_NV21,
+    AV_PIX_FMT_NV16,        AV_PIX_FMT_YUYV422,     AV_PIX_FMT_UYVY422,   AV_PIX_FMT_YVYU422, AV_PIX_FMT_YUV444P10LE,
+    AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_P010LE,    AV_PIX_FMT_Y210LE,  AV_PIX_FMT_NV24,
+    AV_PIX_FMT_YUV420P16LE, AV_PIX_FMT_P210LE,      AV_PIX_FMT_YUVA420P,
+};
+const AVPixelFormat RgbLayouts[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_BGR0, AV_PIX_FMT_GBRP, AV_PIX_FMT_GBRP10LE,
+                                    AV_PIX_FMT_RGB48LE, AV_PIX_FMT_X2RGB10LE};
+constexpr Levels AllLevels[] = {{SWS_CS_ITU601, true}, {SWS_CS_ITU709, true}, {SWS_CS_ITU601, false},
+                                {SWS_CS_ITU709, false}};
+
+struct Layout {
+    AVPixelFormat format;
+    Levels levels;
+    std::string name;
+};
+
+std::vector<Layout> EveryLayout()
+{
+    std::vector<Layout> layouts;
+    for (AVPixelFormat format : YCbCrLayouts)
+        for (Levels levels : AllLevels)
+            layouts.push_back({format, levels,
+                               std::string(av_get_pix_fmt_name(format)) +
+                                   (levels.colourspace == SWS_CS_ITU709 ? " BT.709" : " BT.601") +
+                                   (levels.limited ? " limited" : " full")});
+    for (AVPixelFormat format : RgbLayouts)
+        layouts.push_back({format, {SWS_CS_ITU601, false}, av_get_pix_fmt_name(format)});
+    return layouts;
+}
+
+// Encoders' statistics are not the test's output.
+[[maybe_unused]] const bool QuietLibraries = [] {
+    av_log_set_level(AV_LOG_ERROR);
+    return true;
+}();
+
+bool Converts(AVPixelFormat format)
+{
+    return sws_isSupportedOutput(format) > 0;
+}
+
+TEST(BandLayouts, EveryCodeReadsClearlyInEveryLayout)
+{
+    std::printf("%-32s %-9s %-9s %-9s  (weakest row margin, levels told / left to the decoder)\n", "layout", "start",
+                "interlace", "stop");
+    for (const Layout &layout : EveryLayout()) {
+        if (!Converts(layout.format)) {
+            std::printf("%-32s skipped: FFmpeg cannot convert into it\n", layout.name.c_str());
+            continue;
+        }
+        std::string line;
+        for (Code code : AllCodes) {
+            SCOPED_TRACE(layout.name + ", " + band::CodeName(code));
+            const Frame frame = Convert(WithCode(code), layout.format, layout.levels);
+            ASSERT_TRUE(frame);
+            char cell[32];
+            for (bool told : {true, false}) {
+                const band::BandReading reading = Read(*frame, told);
+                EXPECT_EQ(reading.code, code) << (told ? "levels told" : "levels judged");
+                EXPECT_GE(WeakestMargin(reading), ClearMargin) << (told ? "levels told" : "levels judged");
+                std::snprintf(cell, sizeof cell, told ? "%.2f/" : "%.2f ", WeakestMargin(reading));
+                line += cell;
+            }
+            line += "  ";
+        }
+        std::printf("%-32s %s\n", layout.name.c_str(), line.c_str());
+    }
+}
+
+std::vector<Rgb> WithRow(std::vector<Rgb> rows, int row, Rgb colour)
+{
+    rows[row] = colour;
+    return rows;
+}
+
+std::vector<Rgb> Stripes(Rgb colour)
+{
+    std::vector<Rgb> rows;
+    for (int row = 0; row < 16; ++row)
+        rows.push_back(row % 2 == 0 ? colour : Black);
+    return rows;
+}
+
+TEST(BandLayouts, WhatIsNotACodeReadsAsNoneInEveryLayout)
+{
+    const std::vector<Rgb> start = CodeColours(Code::Start);
+    const struct {
+        const char *name;
+        RgbPicture picture;
+    } negatives[] = {
+        {"ordinary picture", Scenery()},
+        {"row 14 blue", WithRows(WithRow(start, 14, Blue))},
+        {"row 8 cyan", WithRows(WithRow(start, 8, Cyan))},
+        {"row 10 white", WithRows(WithRow(start, 10, White))},
+        {"row 1 red", WithRows(WithRow(start, 1, Red))},
+        {"row 15 yellow", WithRows(WithRow(start, 15, Yellow))},
+        {"row 8 half way to yellow", WithRows(WithRow(start, 8, {127, 255, 0}))},
+        {"row 12 half way to white", WithRows(WithRow(start, 12, {255, 255, 127}))},
+        {"row 6 dark red", WithRows(WithRow(start, 6, {128, 0, 0}))},
+        {"shifted down one row", WithRows(start, 1)},
+        {"only the first 8 rows", WithRows(std::vector<Rgb>(start.begin(), start.begin() + 8))},
+        {"rows over three quarters of the width", WithRows(start, 0, Width * 3 / 4)},
+        {"red and black stripes", WithRows(Stripes(Red))},
+        {"yellow and black stripes", WithRows(Stripes(Yellow))},
+        {"green and black stripes", WithRows(Stripes(Green))},
+        {"white and black stripes", WithRows(Stripes(White))},
+    };
+    for (const Layout &layout : EveryLayout()) {
+        if (!Converts(layout.format))
+            continue;
+        for (const auto &negative : negatives) {
+            const Frame frame = Convert(negative.picture, layout.format, layout.levels);
+            ASSERT_TRUE(frame);
+            for (bool told : {true, false})
+                EXPECT_EQ(Read(*frame, told).code, Code::None)
+                    << layout.name << ", " << negative.name << (told ? ", levels told" : ", levels judged");
+        }
+    }
+}
+
+struct CodecContextFree {
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
+
+struct PacketFree {
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+
+// `picture` through a real encoder and FFmpeg's decoder, as a recording would carry it.
+Frame ThroughCodec(const char *encoderName, AVPixelFormat format, const char *quality, const RgbPicture &picture)
+{
+    const AVCodec *encoder = avcodec_find_encoder_by_name(encoderName);
+    if (encoder == nullptr)
+        return nullptr;
+    CodecContext encoding(avcodec_alloc_context3(encoder));
+    encoding->width = Width;
+    encoding->height = Height;
+    encoding->pix_fmt = format;
+    encoding->time_base = {1, 60};
+    // JPEG pictures are BT.601 at full range; video here is BT.709 at video levels.
+    const bool jpeg = format == AV_PIX_FMT_YUVJ420P;
+    encoding->colorspace = jpeg ? AVCOL_SPC_BT470BG : AVCOL_SPC_BT709;
+    encoding->color_range = jpeg ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    AVDictionary *options = nullptr;
+    if (quality != nullptr)
+        av_dict_parse_string(&options, quality, "=", ":", 0);
+    const int opened = avcodec_open2(encoding.get(), encoder, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return nullptr;
+
+    Frame source = Convert(picture, jpeg ? AV_PIX_FMT_YUV420P : format, {jpeg ? SWS_CS_ITU601 : SWS_CS_ITU709, !jpeg});
+    source->format = format;
+    source->pts = 0;
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+
+    // The decoder learns what a container would tell it (FFV1 keeps its set-up there).
+    const AVCodec *decoder = avcodec_find_decoder(encoder->id);
+    CodecContext decoding(avcodec_alloc_context3(decoder));
+    std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters *)> parameters(
+        avcodec_parameters_alloc(), [](AVCodecParameters *p) { avcodec_parameters_free(&p); });
+    if (avcodec_parameters_from_context(parameters.get(), encoding.get()) < 0 ||
+        avcodec_parameters_to_context(decoding.get(), parameters.get()) < 0 ||
+        avcodec_open2(decoding.get(), decoder, nullptr) < 0)
+        return nullptr;
+    Frame decoded(av_frame_alloc());
+    avcodec_send_frame(encoding.get(), source.get());
+    avcodec_send_frame(encoding.get(), nullptr);
+    while (avcodec_receive_packet(encoding.get(), packet.get()) == 0) {
+        avcodec_send_packet(decoding.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoding.get(), nullptr);
+    if (avcodec_receive_frame(decoding.get(), decoded.get()) < 0)
+        return nullptr;
+    return decoded;
+}
+
+TEST(BandLayouts, CodesSurviveRealEncodesAtOrdinaryQuality)
+{
+    const struct {
+        const char *encoder;
+        AVPixelFormat format;
+        const char *quality;
+    } encodes[] = {
+        {"libx264", AV_PIX_FMT_YUV420P, "crf=23"},
+        {"libx264", AV_PIX_FMT_YUV422P, "crf=23"},
+        {"libx265", AV_PIX_FMT_YUV420P, "crf=28:x265-params=log-level=error"},
+        {"mjpeg", AV_PIX_FMT_YUVJ420P, nullptr},
+        {"ffv1", AV_PIX_FMT_YUV420P, nullptr},
+        {"prores_ks", AV_PIX_FMT_YUV422P10LE, nullptr},
+    };
+    for (const auto &encode : encodes) {
+        const std::string name = std::string(encode.encoder) + " " + av_get_pix_fmt_name(encode.format);
+        for (Code code : AllCodes) {
+            const Frame frame = ThroughCodec(encode.encoder, encode.format, encode.quality, WithCode(code));
+            ASSERT_TRUE(frame) << name << ": FFmpeg could not encode and decode it";
+            const band::BandReading reading = Read(*frame, true);
+            EXPECT_EQ(reading.code, code) << name;
+            std::printf("%-28s %-9s weakest row margin %.2f\n", name.c_str(), band::CodeName(code),
+                        WeakestMargin(reading));
+        }
+        const Frame scenery = ThroughCodec(encode.encoder, encode.format, encode.quality, Scenery());
+        ASSERT_TRUE(scenery);
+        EXPECT_EQ(Read(*scenery, true).code, Code::None) << name << ", ordinary picture";
+    }
+}
+
+}  // namespace

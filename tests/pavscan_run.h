@@ -1,0 +1,29 @@
+// Running the pavscan program from a test, and the files it reads and writes.
+#pragma once
+
+#include <ios>
+#include <string>
+
+struct PavscanRun {
+    int exitStatus;
+    std::string out, err;
+    long peakMemoryKiB;   // the largest resident set it reached; -1 where not measured
+    double seconds;       // from start to exit
+};
+
+// `arguments` go through the shell as written. Output goes to files named after `name`,
+// so tests running side by side keep apart. With `feed`, a shell command, its output is
+// piped to pavscan's standard input.
+PavscanRun Pavscan(const std::string &arguments, const std::string &name, const std::string &feed = "");
+
+// pavscan started in the background and sent SIGINT, as Ctrl-C does, after `seconds`;
+// with `feed`, reading that command's output through a named pipe.
+PavscanRun PavscanInterrupted(const std::string &arguments, const std::string &name, double seconds,
+                              const std::string &feed = "");
+
+// Any command through the shell; its exit status.
+int RunCommand(const std::string &command);
+
+// Text mode by default, so a Windows build's CRLF line ends read as '\n'.
+std::string Contents(const std::string &path, std::ios::openmode mode = std::ios::in);
+void WriteFile(const std::string &path, const std::string &bytes);

@@ -1,0 +1,346 @@
+// pavscan on videos made here with the ffmpeg command: the timeline and its JSON, the
+// --expect check, the strip, sample layouts read in place or converted, a capture ended
+// by Ctrl-C, and inputs that are cut short or not video.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "oracle/code_oracle.h"
+#include "pavscan_run.h"
+
+namespace {
+
+constexpr int Width = 96, Height = 48, Rate = 60, Frames = 240;
+
+using band::Rgb;
+constexpr Rgb Black = oracle::Black.rgb, Red = oracle::Red.rgb, Green = oracle::Green.rgb, Yellow = oracle::Yellow.rgb;
+
+enum class Band { None, Start, Stop, ClosingFill };
+
+// What frame n shows, as the plug-in draws it on a surface: the start code for 1.5 s from
+// frame 30, its red closing fill, then the stop code for 0.5 s from frame 150 and its fill.
+Band BandOfFrame(int n)
+{
+    if (n >= 30 && n < 120)
+        return Band::Start;
+    if (n >= 150 && n < 180)
+        return Band::Stop;
+    if (n == 120 || n == 180)
+        return Band::ClosingFill;
+    return Band::None;
+}
+
+Rgb BandRow(Band band, int row)
+{
+    if (band == Band::ClosingFill)
+        return Red;
+    return oracle::CodeRows(band == Band::Start ? band::Code::Start : band::Code::Stop)[row].rgb;
+}
+
+// Many short start codes: 6 frames each, 6 frames apart.
+Band BlinkingStart(int n)
+{
+    return n % 12 >= 6 ? Band::Start : Band::None;
+}
+
+// Moving colour ramps under the band, so that no two frames are alike.
+std::string RawFrames(int count, Band (*bandOfFrame)(int) = BandOfFrame)
+{
+    std::string bytes;
+    for (int n = 0; n < count; ++n)
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const Band band = bandOfFrame(n);
+                const Rgb scenery{static_cast<std::uint8_t>(x * 3 + n * 2), static_cast<std::uint8_t>(y * 5 + n),
+                                  static_cast<std::uint8_t>(x + y + 128)};
+                const Rgb pixel = band != Band::None && y < 16 ? BandRow(band, y) : scenery;
+                bytes += {static_cast<char>(pixel.r), static_cast<char>(pixel.g), static_cast<char>(pixel.b)};
+            }
+    return bytes;
+}
+
+// The scenario encoded by ffmpeg with `encoding` (codec and format options) into `file`.
+std::string MakeVideo(const std::string &file, const std::string &encoding, int frames = Frames,
+                      Band (*bandOfFrame)(int) = BandOfFrame)
+{
+    const std::string raw = file + ".rgb";
+    WriteFile(raw, RawFrames(frames, bandOfFrame));
+    const std::string command = "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(Width) +
+                                "x" + std::to_string(Height) + " -r " + std::to_string(Rate) + " -i " + raw + " " +
+                                encoding + " " + file;
+    EXPECT_EQ(RunCommand(command), 0) << command;
+    return file;
+}
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The number after `key` in a timeline line, e.g. Field(line, "duration:").
+double Field(const std::string &line, const std::string &key)
+{
+    const std::size_t at = line.find(" " + key);
+    return at == std::string::npos ? -1 : std::stod(line.substr(at + 1 + key.size()));
+}
+
+struct ExpectedLine {
+    const char *name;   // the line's first word
+    double start, duration;
+    int frames, first;
+};
+
+// The scenario's timeline, whatever the container rounds its timestamps to.
+const ExpectedLine ScenarioTimeline[] = {
+    {"start ", 0.5, 1.5, 90, 30},
+    {"(closing fill) ", 2.0, 1.0 / Rate, 1, 120},
+    {"stop ", 2.5, 0.5, 30, 150},
+    {"(closing fill) ", 3.0, 1.0 / Rate, 1, 180},
+};
+constexpr char ScenarioSummary[] = "summary: 2 codes (start, stop), 2 transitions, 240 frames, ";
+
+void ExpectScenarioTimeline(const PavscanRun &run, const std::string &what)
+{
+    EXPECT_EQ(run.exitStatus, 0) << what << ": " << run.err;
+    EXPECT_EQ(run.err, "") << what;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << what << ":\n" << run.out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const ExpectedLine &expected = ScenarioTimeline[i];
+        const std::string &line = lines[i];
+        EXPECT_EQ(line.rfind(expected.name, 0), 0u) << what << ": " << line;
+        EXPECT_NEAR(Field(line, "start:"), expected.start, 0.002) << what << ": " << line;
+        EXPECT_NEAR(Field(line, "duration:"), expected.duration, 0.002) << what << ": " << line;
+        EXPECT_EQ(Field(line, "frames:"), expected.frames) << what << ": " << line;
+        EXPECT_EQ(Field(line, "first:"), expected.first) << what << ": " << line;
+        EXPECT_EQ(Field(line, "last:"), expected.first + expected.frames - 1) << what << ": " << line;
+        EXPECT_GT(Field(line, "margin:"), 0.5) << what << ": " << line;
+    }
+    EXPECT_EQ(lines[4].rfind(ScenarioSummary, 0), 0u) << what << ": " << lines[4];
+}
+
+TEST(PavscanVideo, PrintsEachSightingAsItEndsThenASummary)
+{
+    const std::string ffv1 = MakeVideo("pavscan_video_ffv1.mkv", "-c:v ffv1");
+    const std::string h264 = MakeVideo("pavscan_video_h264.mp4", "-c:v libx264 -pix_fmt yuv420p -crf 18");
+    const std::string nut = MakeVideo("pavscan_video_pipe.nut", "-c:v ffv1");
+
+    ExpectScenarioTimeline(Pavscan(ffv1, "pavscan_video_ffv1"), "FFV1 in Matroska");
+    ExpectScenarioTimeline(Pavscan(h264, "pavscan_video_h264"), "H.264 4:2:0 in MP4");
+    ExpectScenarioTimeline(Pavscan("-", "pavscan_video_pipe", "cat " + nut), "NUT through a pipe");
+}
+
+TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
+{
+    const std::string video = MakeVideo("pavscan_video_json.mkv", "-c:v ffv1");
+    const PavscanRun run = Pavscan("--json " + video, "pavscan_video_json");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+
+    EXPECT_EQ(lines[0].rfind("{\"kind\":\"code\",\"code\":\"start\",\"start\":0.5000,", 0), 0u) << lines[0];
+    for (const char *field : {"\"end\":", "\"duration\":", "\"frames\":90,", "\"first_frame\":30,",
+                              "\"last_frame\":119,", "\"weakest_margin\":"})
+        EXPECT_NE(lines[0].find(field), std::string::npos) << field << " in " << lines[0];
+    EXPECT_EQ(lines[0].back(), '}');
+    EXPECT_EQ(lines[1].rfind("{\"kind\":\"closing_fill\",\"code\":null,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("{\"kind\":\"code\",\"code\":\"stop\",\"start\":2.5000,", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[4].rfind("{\"kind\":\"summary\",\"code_count\":2,\"codes\":[\"start\",\"stop\"],\"transitions\":2,"
+                             "\"frames\":240,",
+                             0),
+              0u)
+        << lines[4];
+
+    const PavscanRun failed = Pavscan("--json --expect start,stop:1500 " + video, "pavscan_video_json_expect");
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_NE(failed.out.find(",\"expect\":{\"passed\":false,\"difference\":\"sighting 2: stop held 0.500 s, "),
+              std::string::npos)
+        << failed.out;
+}
+
+TEST(PavscanVideo, ExpectChecksTheOrderOfTheCodesAndEachHold)
+{
+    const std::string video = MakeVideo("pavscan_video_expect.mkv", "-c:v ffv1");
+    // One frame period at 60 fps plus the default 100 ms.
+    const struct {
+        const char *arguments;
+        int exitStatus;
+        const char *verdict;
+    } cases[] = {
+        {"--expect start,stop:500", 0, "expect passed: 2 codes in order, each held as expected"},
+        {"--expect start:1500,stop", 0, "expect passed: 2 codes in order, each held as expected"},
+        {"--expect start,stop:1500", 1,
+         "expect failed: sighting 2: stop held 0.500 s, expected 1.500 s within 0.117 s"},
+        {"--expect start,stop:1500 --tolerance 1000", 0, "expect passed: "},
+        {"--expect stop,stop", 1, "expect failed: sighting 1: saw start at 0.500 s, expected stop"},
+        {"--expect start,stop,interlace", 1, "expect failed: expected 3 codes, saw 2: missing interlace"},
+        {"--expect start", 1, "expect failed: expected 1 code, saw 2: extra stop at 2.500 s"},
+    };
+    for (const auto &c : cases) {
+        const PavscanRun run = Pavscan(std::string(c.arguments) + " " + video, "pavscan_video_expect");
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << c.arguments << ":\n" << run.out;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_FALSE(lines.empty()) << c.arguments;
+        EXPECT_EQ(lines.back().rfind(c.verdict, 0), 0u) << c.arguments << ": " << lines.back();
+        EXPECT_EQ(run.err, "") << c.arguments;
+    }
+
+    for (const char *list : {"start:500", "stop:1000", "begin"}) {
+        const PavscanRun misuse = Pavscan(std::string("--expect ") + list + " " + video, "pavscan_video_expect_misuse");
+        EXPECT_EQ(misuse.exitStatus, 2) << list;
+        EXPECT_EQ(misuse.err.rfind("pavscan: --expect: ", 0), 0u) << misuse.err;
+        EXPECT_EQ(misuse.out, "") << list;
+    }
+}
+
+TEST(PavscanVideo, KeepsOnlyTheFirstCodesYetCountsThemAll)
+{
+    const std::string video = MakeVideo("pavscan_video_many.mkv", "-c:v ffv1", 30 * 12, BlinkingStart);
+    const PavscanRun run = Pavscan(video, "pavscan_video_many");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::string first20 = "start";
+    for (int i = 1; i < 20; ++i)
+        first20 += ", start";
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 31u) << run.out;
+    EXPECT_EQ(lines.back().rfind("summary: 30 codes (" + first20 + ", ...), 0 transitions, 360 frames, ", 0), 0u)
+        << lines.back();
+
+    const PavscanRun expect = Pavscan("--expect start,start " + video, "pavscan_video_many_expect");
+    EXPECT_EQ(expect.exitStatus, 1);
+    EXPECT_EQ(Lines(expect.out).back(),
+              "expect failed: sighting 1: start held 0.100 s, expected 1.500 s within 0.117 s");
+    const PavscanRun count = Pavscan("--expect start,start --tolerance 1500 " + video, "pavscan_video_many_count");
+    EXPECT_EQ(Lines(count.out).back(), "expect failed: expected 2 codes, saw 30: extra start at 0.500 s");
+}
+
+// One pixel of an RGB24 picture as ffmpeg decodes `png` to raw bytes.
+struct RawPicture {
+    std::string bytes;
+    int width;
+
+    Rgb At(int x, int y) const
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
+                static_cast<std::uint8_t>(bytes[at + 2])};
+    }
+};
+
+bool operator==(Rgb a, Rgb b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+TEST(PavscanVideo, StripShowsOneColumnPerFrameInTheColoursMatched)
+{
+    const std::string video = MakeVideo("pavscan_video_strip.mkv", "-c:v ffv1");
+    const PavscanRun run = Pavscan("--strip pavscan_video_strip.png " + video, "pavscan_video_strip");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -y -i pavscan_video_strip.png -f rawvideo -pix_fmt rgb24 "
+                         "pavscan_video_strip.raw"),
+              0);
+    const RawPicture strip{Contents("pavscan_video_strip.raw", std::ios::binary), Frames};
+    ASSERT_EQ(strip.bytes.size(), static_cast<std::size_t>(Frames) * 16 * 8 * 3) << "240 columns, 16 rows of 8";
+
+    const struct {
+        int frame, row;
+        Rgb colour;
+    } cases[] = {
+        {30, 14, Green}, {119, 10, Yellow}, {120, 3, Red},   // the start code and its closing fill
+        {150, 14, Black}, {179, 8, Green},                     // the stop code
+    };
+    for (const auto &c : cases)
+        for (int y = c.row * 8; y < c.row * 8 + 8; ++y)
+            EXPECT_TRUE(strip.At(c.frame, y) == c.colour) << "frame " << c.frame << ", pixel row " << y;
+}
+
+// Layouts ffmpeg writes as raw frames, each read back through --input-option: in place
+// (planar, semi-planar, packed, shifted 10-bit, RGB planes) or converted (big-endian).
+TEST(PavscanVideo, ReadsRawFramesOfEveryKindOfLayout)
+{
+    const std::string ffv1 = MakeVideo("pavscan_video_layouts.mkv", "-c:v ffv1");
+    for (const char *layout : {"yuv420p", "nv12", "yuyv422", "p010le", "yuv444p16le", "gbrp", "bgr0", "yuv420p10be",
+                               "rgb48be", "rgb565le"}) {
+        const std::string raw = std::string("pavscan_video_layout.") + layout;
+        ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -y -i " + ffv1 + " -pix_fmt " + layout + " -f rawvideo " + raw),
+                  0)
+            << layout;
+        const std::string options = std::string("--format rawvideo --input-option pixel_format=") + layout +
+                                    " --input-option video_size=96x48 --input-option framerate=60 ";
+        ExpectScenarioTimeline(Pavscan(options + raw, "pavscan_video_layout"), layout);
+    }
+}
+
+TEST(PavscanVideo, StillJpegReadsItsCodeFromUnsampledChroma)
+{
+    WriteFile("pavscan_video_still.rgb", RawFrames(31).substr(static_cast<std::size_t>(30) * Width * Height * 3));
+    ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt rgb24 -s 96x48 -i pavscan_video_still.rgb "
+                         "pavscan_video_still.png && ffmpeg -nostdin -v error -y -i pavscan_video_still.png "
+                         "-pix_fmt yuvj420p pavscan_video_still.jpg"),
+              0);
+    const PavscanRun run = Pavscan("pavscan_video_still.jpg", "pavscan_video_still");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("code: start (read as full-range 0-255 levels, Y'CbCr BT.601, chroma per row pair)\n", 0),
+              0u)
+        << run.out;
+    EXPECT_EQ(Lines(run.out).size(), 18u) << "verdict, heading, 16 rows:\n" << run.out;
+
+    // What the file says gives way to what is asked for.
+    const PavscanRun overridden =
+        Pavscan("--range limited --matrix bt709 pavscan_video_still.jpg", "pavscan_video_still");
+    EXPECT_NE(overridden.out.find(" (read as limited-range 16-235 levels, Y'CbCr BT.709, chroma per row pair)\n"),
+              std::string::npos)
+        << overridden.out;
+}
+
+TEST(PavscanVideo, CtrlCEndsTheInputCleanlyWithItsSummary)
+{
+    // lavfi counts as a capture device: it has no end of its own.
+    const PavscanRun live = PavscanInterrupted("--format lavfi testsrc2=size=96x48:rate=60", "pavscan_video_live", 1.0);
+    EXPECT_EQ(live.exitStatus, 1) << "no code in the test pattern: " << live.err;
+    EXPECT_EQ(live.err, "");
+    const std::vector<std::string> lines = Lines(live.out);
+    ASSERT_EQ(lines.size(), 1u) << live.out;
+    const std::string summary = "summary: no code, 0 transitions, ";
+    ASSERT_EQ(lines[0].rfind(summary, 0), 0u) << lines[0];
+    EXPECT_GT(std::stol(lines[0].substr(summary.size())), 0) << "frames were read: " << lines[0];
+
+    // A pipe that stays open after the video (exec: the feed ends with its sleep), with
+    // probing short enough that every frame is read: Ctrl-C breaks off the read that waits.
+    const std::string nut = MakeVideo("pavscan_video_waiting.nut", "-c:v ffv1");
+    const PavscanRun waiting = PavscanInterrupted("--input-option probesize=32 --input-option analyzeduration=0 -",
+                                                  "pavscan_video_waiting", 1.0, "cat " + nut + "; exec sleep 30");
+    ExpectScenarioTimeline(waiting, "a pipe left open");
+    EXPECT_LT(waiting.seconds, 20) << "ended by Ctrl-C, not by the pipe's end";
+}
+
+TEST(PavscanVideo, RefusesCutShortAndForeignInputsWithOneLine)
+{
+    const std::string video = Contents(MakeVideo("pavscan_video_full.mkv", "-c:v ffv1"), std::ios::binary);
+    WriteFile("pavscan_video_cut.mkv", video.substr(0, video.size() / 2));
+    WriteFile("pavscan_video_text.mkv", "not a video\n");
+
+    const struct {
+        const char *file, *message, *timeline;
+    } cases[] = {
+        {"pavscan_video_cut.mkv", "pavscan: pavscan_video_cut.mkv: truncated: ", "start "},
+        {"pavscan_video_text.mkv", "pavscan: pavscan_video_text.mkv: not a readable ", ""},
+    };
+    for (const auto &c : cases) {
+        const PavscanRun run = Pavscan(c.file, "pavscan_video_refused");
+        EXPECT_EQ(run.exitStatus, 2) << c.file;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.out.rfind(c.timeline, 0), 0u) << "the timeline seen so far stays:\n" << run.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "band_strip.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "av_error_text.h"
+#include "av_handles.h"
+#include "reading_colour.h"
+
+namespace {
+
+constexpr int RowHeight = 8;
+// Rows a small picture does not have.
+constexpr band::Rgb Missing{128, 128, 128};
+
+void Check(int result, const char *step)
+{
+    if (result < 0)
+        throw std::runtime_error(std::string(step) + ": " + media::AvErrorText(result));
+}
+
+}  // namespace
+
+void BandStrip::Add(const band::BandReading &reading)
+{
+    if (static_cast<long>(columns_.size()) >= maxColumns_)
+        return;
+    std::array<band::Rgb, band::BandRows> column;
+    column.fill(Missing);
+    for (std::size_t row = 0; row < reading.rows.size() && row < column.size(); ++row)
+        column[row] = RowColour(reading, reading.rows[row]);
+    columns_.push_back(column);
+}
+
+void BandStrip::WritePng(const std::string &path) const
+{
+    if (columns_.empty())
+        throw std::runtime_error("no frame to show");
+    const AVCodec *png = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    media::CodecContextHandle encoder(avcodec_alloc_context3(png));
+    media::FrameHandle frame(av_frame_alloc());
+    media::PacketHandle packet(av_packet_alloc());
+    if (png == nullptr || !encoder || !frame || !packet)
+        throw std::runtime_error("FFmpeg has no PNG encoder");
+    encoder->width = static_cast<int>(columns_.size());
+    encoder->height = band::BandRows * RowHeight;
+    encoder->pix_fmt = AV_PIX_FMT_RGB24;
+    encoder->time_base = {1, 1};
+    Check(avcodec_open2(encoder.get(), png, nullptr), "encoder");
+
+    frame->width = encoder->width;
+    frame->height = encoder->height;
+    frame->format = AV_PIX_FMT_RGB24;
+    Check(av_frame_get_buffer(frame.get(), 0), "picture");
+    for (int y = 0; y < frame->height; ++y) {
+        std::uint8_t *line = frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0];
+        for (const auto &column : columns_) {
+            const band::Rgb colour = column[y / RowHeight];
+            *line++ = colour.r;
+            *line++ = colour.g;
+            *line++ = colour.b;
+        }
+    }
+    Check(avcodec_send_frame(encoder.get(), frame.get()), "encoding");
+    Check(avcodec_send_frame(encoder.get(), nullptr), "encoding");
+    Check(avcodec_receive_packet(encoder.get(), packet.get()), "encoding");
+
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        throw std::runtime_error(std::string("cannot write: ") + std::strerror(errno));
+    const bool written = std::fwrite(packet->data, 1, packet->size, file) == static_cast<std::size_t>(packet->size);
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written)
+        throw std::runtime_error(std::string("cannot write: ") + std::strerror(written ? errno : writeError));
+}

@@ -1,0 +1,79 @@
+// Any picture or video FFmpeg opens (a file, a pipe or a capture device), decoded frame
+// by frame from its best video stream, within fixed limits: oversized pictures are
+// refused before anything is decoded, and memory does not grow with the input's length.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct AVFrame;
+struct AVIOContext;
+
+namespace media {
+
+// Larger pictures are refused before anything is decoded.
+constexpr long long MaxPixels = 100'000'000;
+
+enum class Failure { CannotOpen, NotReadable, Truncated, TooLarge };
+
+// Why the input cannot be read; what() is worded for the line "pavscan: FILE: <what()>",
+// e.g. "truncated: the stream ends at 1.20 s of its stated 3.00 s".
+class InputError : public std::runtime_error {
+public:
+    InputError(Failure failure, const std::string &message);
+    Failure failure() const { return failure_; }
+
+private:
+    Failure failure_;
+};
+
+struct InputSettings {
+    std::string format;                                        // input format by name; empty: probed
+    std::vector<std::pair<std::string, std::string>> options;  // for the input format, e.g. framerate=60
+    int threads = 0;                                           // decoder threads; 0 picks for the machine
+};
+
+struct StreamFacts {
+    int width = 0;
+    int height = 0;
+    double framePeriod = 0;     // seconds, from the stream's frame rate; 0 when it has none
+    double statedDuration = 0;  // seconds, as the container states it; 0 when it does not
+    bool stillImage = false;    // an image file or pipe rather than a video
+    bool live = false;          // a capture device: it ends when stopped
+};
+
+class MediaInput {
+public:
+    // `url`: a path, "-" for standard input, or what a device format takes (":0.0+0,0").
+    // Throws InputError; also for input options the format did not take.
+    MediaInput(const std::string &url, const InputSettings &settings);
+    // Reads through `io`, which stays the caller's and must outlive this input.
+    MediaInput(AVIOContext *io, const InputSettings &settings);
+    ~MediaInput();
+    MediaInput(const MediaInput &) = delete;
+    MediaInput &operator=(const MediaInput &) = delete;
+
+    const StreamFacts &facts() const;
+
+    // The next decoded frame, valid until the next call; nullptr at the end of the input
+    // or once a stop was requested. Throws InputError for a read or decode error and for
+    // a stream that ends well before its stated duration.
+    const AVFrame *NextFrame();
+
+    // When the frame returned last is shown, in seconds from the first frame.
+    double FrameTime() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Makes every input's blocking read give up and NextFrame end the input. Safe to call
+// from a signal handler.
+void RequestStop();
+bool StopRequested();
+
+}  // namespace media

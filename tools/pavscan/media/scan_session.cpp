@@ -1,0 +1,214 @@
+#include "scan_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+#include "band_report.h"
+#include "band_strip.h"
+#include "decoder/band_detector.h"
+#include "frame_band.h"
+#include "terminal_progress.h"
+#include "timeline_print.h"
+
+namespace {
+
+// The summary names this many codes at most, unless --expect needs more.
+constexpr std::size_t SummaryCodes = 20;
+
+// Everything seen, printed as the sightings end. An image file's sightings are held back
+// until a second frame shows it is not a still picture after all. Only the first codes
+// are kept, as many as the summary and --expect need, so that memory stays bounded.
+class Timeline {
+public:
+    Timeline(const ScanOptions &options, TerminalProgress &progress, bool holdBack)
+        : printer_(stdout, options.json),
+          progress_(progress),
+          holding_(holdBack),
+          kept_(std::max(SummaryCodes, options.expected ? options.expected->size() + 1 : 0))
+    {
+    }
+
+    void Add(const std::vector<band::Sighting> &sightings)
+    {
+        for (const band::Sighting &sighting : sightings) {
+            if (holding_) {
+                held_.push_back(sighting);
+                continue;
+            }
+            progress_.Clear();
+            printer_.Sighting(sighting);
+            if (sighting.kind != band::SightingKind::Code)
+                ++transitions_;
+            else if (++codeCount_ <= static_cast<long>(kept_))
+                codes_.push_back(sighting);
+        }
+    }
+
+    void Release()
+    {
+        holding_ = false;
+        Add(held_);
+        held_.clear();
+    }
+
+    long codeCount() const { return codeCount_; }
+    const std::vector<band::Sighting> &codes() const { return codes_; }   // the first ones
+    long transitions() const { return transitions_; }
+    TimelinePrinter &printer() { return printer_; }
+
+private:
+    TimelinePrinter printer_;
+    TerminalProgress &progress_;
+    bool holding_;
+    std::size_t kept_;
+    std::vector<band::Sighting> held_;   // one frame's worth at most
+    std::vector<band::Sighting> codes_;
+    long codeCount_ = 0;
+    long transitions_ = 0;
+};
+
+// The frame period the timeline's holds are judged by: the stream's, or else the
+// shortest step between frames.
+class FramePeriod {
+public:
+    explicit FramePeriod(double stated) : period_(stated), stated_(stated > 0) {}
+
+    void Note(double time)
+    {
+        if (!stated_ && seen_ && time > latest_ && (period_ == 0 || time - latest_ < period_))
+            period_ = time - latest_;
+        latest_ = time;
+        seen_ = true;
+    }
+    double seconds() const { return period_; }
+
+private:
+    double period_;
+    bool stated_;
+    bool seen_ = false;
+    double latest_ = 0;
+};
+
+std::vector<band::Code> CodesOf(const std::vector<band::Sighting> &sightings)
+{
+    std::vector<band::Code> codes;
+    for (const band::Sighting &sighting : sightings)
+        codes.push_back(sighting.code);
+    return codes;
+}
+
+class ScanSession {
+public:
+    ScanSession(media::MediaInput &input, const ScanOptions &options)
+        : input_(input),
+          options_(options),
+          frameBand_(options.levels),
+          detector_(band::MakeDetector(input.facts().framePeriod)),
+          progress_(stderr),
+          reportStill_(input.facts().stillImage && !options.json),
+          timeline_(options, progress_, reportStill_),
+          period_(input.facts().framePeriod)
+    {
+        if (!options.stripPath.empty())
+            strip_.emplace(MaxStripColumns);
+    }
+
+    // Up to the end of the input, a stop, or a failure, which is kept for the end.
+    void ReadFrames()
+    {
+        try {
+            while (const AVFrame *frame = input_.NextFrame())
+                Follow(band::ReadBand(frameBand_.Map(*frame)), input_.FrameTime());
+        } catch (const media::InputError &error) {
+            failure_ = error;
+        }
+        progress_.Clear();
+        if (frames_ > 0)
+            timeline_.Add(band::FinishDetector(detector_));
+    }
+
+    ExitStatus PrintOutcome()
+    {
+        ExitStatus status = NoCode;
+        if (reportStill_ && frames_ == 1) {
+            PrintBandReport(stdout, *firstReading_);
+            status = firstReading_->code == band::Code::None ? NoCode : CodeFound;
+        } else if (frames_ > 0 || !failure_) {   // nothing read and no failure: stopped at once
+            timeline_.Release();
+            status = PrintSummary();
+        }
+        std::fflush(stdout);
+        if (strip_ && frames_ > 0 && !WriteStrip())
+            status = Unreadable;
+        if (failure_) {
+            std::fprintf(stderr, "pavscan: %s: %s\n", options_.input.c_str(), failure_->what());
+            status = Unreadable;
+        }
+        return status;
+    }
+
+private:
+    void Follow(const band::BandReading &reading, double time)
+    {
+        period_.Note(time);
+        latestTime_ = time;
+        if (!firstReading_)
+            firstReading_ = reading;
+        if (strip_)
+            strip_->Add(reading);
+        timeline_.Add(band::FeedFrame(detector_, reading, time));
+        if (++frames_ == 2)
+            timeline_.Release();
+        progress_.Update(time);
+    }
+
+    ExitStatus PrintSummary()
+    {
+        const std::vector<band::Sighting> &codes = timeline_.codes();
+        ScanSummary summary{timeline_.codeCount(), CodesOf(codes), timeline_.transitions(), frames_,
+                            frames_ > 0 ? latestTime_ + period_.seconds() : 0, std::nullopt};
+        if (options_.expected) {
+            const double allowance = period_.seconds() + options_.tolerance;
+            summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
+        }
+        timeline_.printer().Summary(summary);
+        const bool matched = summary.expectDifference ? summary.expectDifference->empty() : summary.codeCount > 0;
+        return matched ? CodeFound : NoCode;
+    }
+
+    bool WriteStrip() const
+    {
+        try {
+            strip_->WritePng(options_.stripPath);
+            return true;
+        } catch (const std::runtime_error &error) {
+            std::fprintf(stderr, "pavscan: %s: %s\n", options_.stripPath.c_str(), error.what());
+            return false;
+        }
+    }
+
+    media::MediaInput &input_;
+    const ScanOptions &options_;
+    media::FrameBand frameBand_;
+    band::Detector detector_;
+    TerminalProgress progress_;
+    bool reportStill_;
+    Timeline timeline_;
+    FramePeriod period_;
+    std::optional<BandStrip> strip_;
+    std::optional<band::BandReading> firstReading_;
+    long frames_ = 0;
+    double latestTime_ = 0;
+    std::optional<media::InputError> failure_;
+};
+
+}  // namespace
+
+ExitStatus RunScan(media::MediaInput &input, const ScanOptions &options)
+{
+    ScanSession session(input, options);
+    session.ReadFrames();
+    return session.PrintOutcome();
+}

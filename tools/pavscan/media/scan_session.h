@@ -1,0 +1,13 @@
+// One run of pavscan over an opened input: every frame's band read and followed, and
+// what it showed printed.
+#pragma once
+
+#include "media_input.h"
+#include "scan_options.h"
+
+enum ExitStatus { CodeFound = 0, NoCode = 1, Unreadable = 2 };
+
+// Reads `input` to its end, or until a stop is requested. For a still image prints the
+// band report; otherwise the timeline, as each sighting ends, and the summary. Reasons
+// for exit status 2 go to standard error, after the timeline seen so far.
+ExitStatus RunScan(media::MediaInput &input, const ScanOptions &options);

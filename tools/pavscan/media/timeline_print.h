@@ -1,0 +1,32 @@
+// The timeline of a video: one line per sighting as it ends and a summary, as text or as
+// JSON Lines.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decoder/band_detector.h"
+
+struct ScanSummary {
+    long codeCount;
+    std::vector<band::Code> codes;   // the first ones seen, in order: all of them, or the first few
+    long transitions;
+    long frames;
+    double duration;                 // seconds, the first frame's start to the last one's end
+    // With --expect: the first difference, empty when the codes matched.
+    std::optional<std::string> expectDifference;
+};
+
+class TimelinePrinter {
+public:
+    TimelinePrinter(std::FILE *out, bool json) : out_(out), json_(json) {}
+
+    void Sighting(const band::Sighting &sighting);
+    void Summary(const ScanSummary &summary);
+
+private:
+    std::FILE *out_;
+    bool json_;
+};
