@@ -75,32 +75,35 @@ struct Interpretation {
     double totalDistance;
 };
 
-Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, bool limitedRange, Matrix matrix)
+// `giveUpAbove`: a reading whose total grows beyond it cannot be the best; it is left
+// unfinished (its total then exceeds it).
+Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, bool limitedRange, Matrix matrix,
+                         double giveUpAbove)
 {
     Interpretation result{limitedRange, matrix, {}, 0};
     std::array<Triple, BandRows> normalised{};
     for (int row = 0; row < rows.count; ++row)
         normalised[row] = Normalise(rows.rows[row].values, picture.model, picture.depth, limitedRange);
 
-    if (picture.model == ColourModel::Rgb) {
-        for (int row = 0; row < rows.count; ++row)
+    const bool pairs = picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1;
+    for (int row = 0; row < rows.count && result.totalDistance <= giveUpAbove; row += pairs ? 2 : 1) {
+        if (picture.model == ColourModel::Rgb) {
             result.matches[row] = MatchRgb(normalised[row]);
-    } else if (picture.chromaShiftY == 0) {
-        for (int row = 0; row < rows.count; ++row)
+        } else if (!pairs) {
             result.matches[row] = MatchYCbCr(normalised[row], matrix);
-    } else {
-        for (int top = 0; top < rows.count; top += 2) {
-            const bool hasBottom = top + 1 < rows.count;
-            const Triple &a = normalised[top];
+        } else {
+            const bool hasBottom = row + 1 < rows.count;
+            const Triple &top = normalised[row];
             const PairMatch pair =
-                MatchYCbCrPair(a[0], hasBottom ? normalised[top + 1][0] : 0, hasBottom, a[1], a[2], matrix);
-            result.matches[top] = pair.top;
-            if (hasBottom)
-                result.matches[top + 1] = pair.bottom;
+                MatchYCbCrPair(top[0], hasBottom ? normalised[row + 1][0] : 0, hasBottom, top[1], top[2], matrix);
+            result.matches[row] = pair.top;
+            if (hasBottom) {
+                result.matches[row + 1] = pair.bottom;
+                result.totalDistance += pair.bottom.distance;
+            }
         }
-    }
-    for (int row = 0; row < rows.count; ++row)
         result.totalDistance += result.matches[row].distance;
+    }
     return result;
 }
 
@@ -123,7 +126,7 @@ Interpretation BestInterpretation(const Picture &picture, const MeasuredRows &ro
     Interpretation best{false, Matrix::Unknown, {}, std::numeric_limits<double>::infinity()};
     for (bool limitedRange : ranges)
         for (Matrix matrix : matrices) {
-            const Interpretation candidate = Interpret(picture, rows, limitedRange, matrix);
+            const Interpretation candidate = Interpret(picture, rows, limitedRange, matrix, best.totalDistance);
             if (candidate.totalDistance < best.totalDistance)
                 best = candidate;
         }

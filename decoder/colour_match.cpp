@@ -1,5 +1,6 @@
 #include "decoder/colour_match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -160,14 +161,24 @@ PairMatch MatchYCbCrPair(double yTop, double yBottom, bool hasBottom, double cb,
         topLuma[i] = LumaSquare(yTop, palette[i][0]);
         bottomLuma[i] = hasBottom ? LumaSquare(yBottom, palette[i][0]) : 0;
     }
-    // Per row colour, the best distance over every colour of the other row.
+    // Per row colour, the best distance over every colour of the other row. Pairs are
+    // tried nearest in luma first, so that a pair whose luma alone is already farther
+    // than both its colours' best can be passed over: the result is the same.
+    int topOrder[PaletteSize], bottomOrder[PaletteSize];
+    for (int i = 0; i < PaletteSize; ++i)
+        topOrder[i] = bottomOrder[i] = i;
+    std::sort(topOrder, topOrder + PaletteSize, [&](int a, int b) { return topLuma[a] < topLuma[b]; });
+    std::sort(bottomOrder, bottomOrder + PaletteSize, [&](int a, int b) { return bottomLuma[a] < bottomLuma[b]; });
     double topSquares[PaletteSize], bottomSquares[PaletteSize];
     for (int i = 0; i < PaletteSize; ++i)
         topSquares[i] = bottomSquares[i] = Infinity;
-    for (int top = 0; top < PaletteSize; ++top)
-        for (int bottom = 0; bottom < PaletteSize; ++bottom) {
+    for (int top : topOrder)
+        for (int bottom : bottomOrder) {
+            const double luma = topLuma[top] + bottomLuma[bottom];
+            if (luma >= topSquares[top] && luma >= bottomSquares[bottom])
+                continue;
             // The chroma sample stands for both rows, so its error counts twice.
-            const double square = topLuma[top] + bottomLuma[bottom] + 2 * SquareFromChroma(cb, cr, pairs[top][bottom]);
+            const double square = luma + 2 * SquareFromChroma(cb, cr, pairs[top][bottom]);
             topSquares[top] = square < topSquares[top] ? square : topSquares[top];
             bottomSquares[bottom] = square < bottomSquares[bottom] ? square : bottomSquares[bottom];
         }

@@ -38,15 +38,16 @@ int CountNear(Sample sample, int count, int median, int tolerance)
 }
 
 // The common case, whole 8-bit samples, in byte-wide lanes: counts kept in a byte for
-// at most 255 samples at a time.
+// at most 255 samples at a time (240: whole vectors of 16 or 32 lanes, no scalar tail).
 template <int Step>
 int CountNearBytes(const std::uint8_t *line, int count, int median, int tolerance)
 {
     const int lowest = std::max(0, median - tolerance), highest = std::min(255, median + tolerance);
     const auto low = static_cast<std::uint8_t>(lowest), width = static_cast<std::uint8_t>(highest - lowest);
     int near = 0;
-    for (int blockStart = 0; blockStart < count; blockStart += 255) {
-        const int blockEnd = std::min(count, blockStart + 255);
+    constexpr int Block = 240;
+    for (int blockStart = 0; blockStart < count; blockStart += Block) {
+        const int blockEnd = std::min(count, blockStart + Block);
         std::uint8_t blockNear = 0;
         for (int x = blockStart; x < blockEnd; ++x)
             blockNear += static_cast<std::uint8_t>(line[x * Step] - low) <= width;
