@@ -73,10 +73,6 @@ double Advance(Detector &detector, double timestamp)
     return detector.latest;
 }
 
-double FramePeriod(const Detector &detector)
-{
-    return detector.fixedPeriod > 0 ? detector.fixedPeriod : detector.shortestStep;
-}
 
 // Whether the run can still go on (a code across a glitch) or still be reported (a
 // white band waiting for its code) after the quiet frames so far.
@@ -98,7 +94,7 @@ void CloseRun(Detector &detector, std::vector<Sighting> &ended)
 {
     if (detector.run && detector.run->reported) {
         const OpenRun &run = *detector.run;
-        const double end = run.last + FramePeriod(detector);
+        const double end = run.last + FramePeriodOf(detector);
         ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start,
                          run.frames, run.weakestMargin});
     }
@@ -176,6 +172,11 @@ const char *SightingKindName(SightingKind kind)
         return "black band";
     }
     return "unknown";
+}
+
+double FramePeriodOf(const Detector &detector)
+{
+    return detector.fixedPeriod > 0 ? detector.fixedPeriod : detector.shortestStep;
 }
 
 Detector MakeDetector(double framePeriod)

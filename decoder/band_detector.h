@@ -66,6 +66,9 @@ Detector MakeDetector(double framePeriod);
 std::vector<Sighting> FeedFrame(Detector &detector, const BandReading &reading, double timestamp);
 std::vector<Sighting> FeedFrame(Detector &detector, const Picture &picture, double timestamp);
 
+// The period ends are reckoned with: the one given, or the shortest step seen so far.
+double FramePeriodOf(const Detector &detector);
+
 // The end of the stream: the sightings still open.
 std::vector<Sighting> FinishDetector(Detector &detector);
 

@@ -327,12 +327,16 @@ TEST(PavscanVideo, RefusesCutShortAndForeignInputsWithOneLine)
     const std::string video = Contents(MakeVideo("pavscan_video_full.mkv", "-c:v ffv1"), std::ios::binary);
     WriteFile("pavscan_video_cut.mkv", video.substr(0, video.size() / 2));
     WriteFile("pavscan_video_text.mkv", "not a video\n");
+    // A video whose header claims frames far too large: refused before anything is read.
+    WriteFile("pavscan_video_huge.y4m", "YUV4MPEG2 W30000 H30000 F60:1 Ip A1:1 C420jpeg\nFRAME\nabcdef");
 
     const struct {
         const char *file, *message, *timeline;
     } cases[] = {
         {"pavscan_video_cut.mkv", "pavscan: pavscan_video_cut.mkv: truncated: ", "start "},
         {"pavscan_video_text.mkv", "pavscan: pavscan_video_text.mkv: not a readable ", ""},
+        {"pavscan_video_huge.y4m",
+         "pavscan: pavscan_video_huge.y4m: too large: 30000x30000 is 900 million pixels; at most 100 million\n", ""},
     };
     for (const auto &c : cases) {
         const PavscanRun run = Pavscan(c.file, "pavscan_video_refused");

@@ -170,6 +170,8 @@ void MediaInput::State::Open(const std::string &url, AVIOContext *io, const Inpu
     // FFmpeg frees the context itself when opening fails.
     const int result = avformat_open_input(&opened, url == "-" ? "pipe:0" : url.c_str(), wanted, &options);
     if (result < 0)
+        CheckRefusedSize();   // a demuxer that reads the size in its header (Y4M) refuses it there
+    if (result < 0)
         Fail(IsSystemError(result) ? Failure::CannotOpen : Failure::NotReadable,
              std::string(IsSystemError(result) ? "cannot open: " : "not a readable image: ") + Cause(result));
     format.reset(opened);

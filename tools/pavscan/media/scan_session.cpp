@@ -69,28 +69,6 @@ private:
     long transitions_ = 0;
 };
 
-// The frame period the timeline's holds are judged by: the stream's, or else the
-// shortest step between frames.
-class FramePeriod {
-public:
-    explicit FramePeriod(double stated) : period_(stated), stated_(stated > 0) {}
-
-    void Note(double time)
-    {
-        if (!stated_ && seen_ && time > latest_ && (period_ == 0 || time - latest_ < period_))
-            period_ = time - latest_;
-        latest_ = time;
-        seen_ = true;
-    }
-    double seconds() const { return period_; }
-
-private:
-    double period_;
-    bool stated_;
-    bool seen_ = false;
-    double latest_ = 0;
-};
-
 std::vector<band::Code> CodesOf(const std::vector<band::Sighting> &sightings)
 {
     std::vector<band::Code> codes;
@@ -108,8 +86,7 @@ public:
           detector_(band::MakeDetector(input.facts().framePeriod)),
           progress_(stderr),
           reportStill_(input.facts().stillImage && !options.json),
-          timeline_(options, progress_, reportStill_),
-          period_(input.facts().framePeriod)
+          timeline_(options, progress_, reportStill_)
     {
         if (!options.stripPath.empty())
             strip_.emplace(MaxStripColumns);
@@ -152,7 +129,6 @@ public:
 private:
     void Follow(const band::BandReading &reading, double time)
     {
-        period_.Note(time);
         latestTime_ = time;
         if (!firstReading_)
             firstReading_ = reading;
@@ -168,9 +144,9 @@ private:
     {
         const std::vector<band::Sighting> &codes = timeline_.codes();
         ScanSummary summary{timeline_.codeCount(), CodesOf(codes), timeline_.transitions(), frames_,
-                            frames_ > 0 ? latestTime_ + period_.seconds() : 0, std::nullopt};
+                            frames_ > 0 ? latestTime_ + band::FramePeriodOf(detector_) : 0, std::nullopt};
         if (options_.expected) {
-            const double allowance = period_.seconds() + options_.tolerance;
+            const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
             summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
         }
         timeline_.printer().Summary(summary);
@@ -196,7 +172,6 @@ private:
     TerminalProgress progress_;
     bool reportStill_;
     Timeline timeline_;
-    FramePeriod period_;
     std::optional<BandStrip> strip_;
     std::optional<band::BandReading> firstReading_;
     long frames_ = 0;
