@@ -13,6 +13,11 @@ here=$(dirname "$0")
 rate=60
 # What a busy machine may add to one frame period between two clocks, in ms.
 margin_ms=100
+# How far a hold itself may run over its fixed time on a busy machine, in ms: the plug-in
+# sleeps its hold and then locks the screen, and under load (seen on 2 cores: holds of
+# 1632 ms and 632 ms) both run late. pavscan's and pavhost's views of one hold still
+# agree within margin_ms.
+hold_slack_ms=250
 # The default scenario's codes: the live watch starts before pavhost can tell them.
 scenario_codes=start,start,stop:500,start,stop:500,interlace,stop:1500
 
@@ -30,7 +35,7 @@ region="${size%x*}x32"
 echo "screen $size: recording the top $region at $rate frames/s"
 
 "$pavscan" --format x11grab --input-option framerate=$rate --input-option video_size="$region" \
-  --json --tolerance $margin_ms --expect "$scenario_codes" "$DISPLAY+0,0" >"$out/live.jsonl" &
+  --json --tolerance $hold_slack_ms --expect "$scenario_codes" "$DISPLAY+0,0" >"$out/live.jsonl" &
 live=$!; pids+=("$live")
 
 # One grab, two recordings. Its stdin is a FIFO, so that "q" ends it and finalises both.
@@ -90,7 +95,7 @@ check() {   # name, pavscan's exit status, its JSON Lines
 
 for recording in lossless h264; do
   verdict=0
-  "$pavscan" --json --tolerance $margin_ms --expect "$expected" "$out/$recording.mkv" \
+  "$pavscan" --json --tolerance $hold_slack_ms --expect "$expected" "$out/$recording.mkv" \
     >"$out/$recording.jsonl" || verdict=$?
   check "$recording recording" $verdict "$out/$recording.jsonl"
 done
