@@ -1,7 +1,6 @@
 #include "decoder/band_decoder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "decoder/colour_match.h"
@@ -215,9 +214,9 @@ BandReading ReadBand(const Picture &picture)
         const PaletteMatch &match = best.matches[row];
         const int index = match.margin >= MinMatchMargin ? match.index : -1;
         const Triple &values = rows.rows[row].values;
-        const std::array<int, 3> measured = {static_cast<int>(std::lround(values[0])),
-                                             static_cast<int>(std::lround(values[1])),
-                                             static_cast<int>(std::lround(values[2]))};
+        // Sample values are never negative, so adding a half rounds them.
+        const std::array<int, 3> measured = {static_cast<int>(values[0] + 0.5), static_cast<int>(values[1] + 0.5),
+                                             static_cast<int>(values[2] + 0.5)};
         reading.rows.push_back({measured, index, PaletteName(index), match.margin, rows.rows[row].uniform});
     }
     reading.code = CodeSpelled(reading.rows);

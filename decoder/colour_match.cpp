@@ -66,7 +66,8 @@ double SquareBeyond(double square, double allowance)
 
 double LumaSquare(double measured, double expected)
 {
-    return SquareBeyond(Square(measured - expected), LumaAllowance);
+    const double beyond = std::fabs(measured - expected) - LumaAllowance;
+    return beyond > 0 ? beyond * beyond : 0;
 }
 
 double ChromaSquare(double cb, double cr, double expectedCb, double expectedCr)
@@ -94,7 +95,7 @@ PaletteMatch Nearest(const double (&squares)[PaletteSize])
 
 // The average chroma of two palette colours, as a 4:2:0 sample of the pair would hold it.
 struct PairChroma {
-    double cb, cr, square;   // square: cb * cb + cr * cr
+    double cb, cr, inverseSquare;   // 1 / (cb * cb + cr * cr), 0 where that is 0
 };
 using PairChromas = std::array<std::array<PairChroma, PaletteSize>, PaletteSize>;
 
@@ -104,7 +105,8 @@ PairChromas PairChromasOf(const PaletteTriples &palette)
     for (int top = 0; top < PaletteSize; ++top)
         for (int bottom = 0; bottom < PaletteSize; ++bottom) {
             const double cb = (palette[top][1] + palette[bottom][1]) / 2, cr = (palette[top][2] + palette[bottom][2]) / 2;
-            pairs[top][bottom] = {cb, cr, cb * cb + cr * cr};
+            const double square = cb * cb + cr * cr;
+            pairs[top][bottom] = {cb, cr, square > 0 ? 1 / square : 0};
         }
     return pairs;
 }
@@ -116,18 +118,45 @@ const PairChromas &PairChromasIn(Matrix matrix)
     return matrix == Matrix::Bt601 ? bt601 : bt709;
 }
 
-// How far the chroma (cb, cr) lies from a pair's average chroma at any strength between
-// half and double. Scalers and encoders weigh the two rows differently and let
+// How far the chroma (cb, cr) lies from a pair's average chroma at any strength from
+// itself to double. Scalers and encoders weigh the two rows differently and let
 // neighbouring pairs bleed in, so the strength of a pair's chroma varies; its hue still
 // shows which colours were mixed.
 constexpr double MinChromaGain = 1.0, MaxChromaGain = 2.0;
 
 double SquareFromChroma(double cb, double cr, const PairChroma &mean)
 {
-    double gain = mean.square > 0 ? (cb * mean.cb + cr * mean.cr) / mean.square : 1;
+    double gain = mean.inverseSquare > 0 ? (cb * mean.cb + cr * mean.cr) * mean.inverseSquare : 1;
     gain = gain < MinChromaGain ? MinChromaGain : gain > MaxChromaGain ? MaxChromaGain : gain;
     return ChromaSquare(cb, cr, gain * mean.cb, gain * mean.cr);
 }
+
+// The best distance found so far for each colour of one row, and the second smallest of
+// them. Only the two nearest colours decide the row's match and margin, so a distance at
+// or beyond Relevant(colour) changes nothing.
+struct RowBests {
+    double squares[PaletteSize] = {Infinity, Infinity, Infinity, Infinity, Infinity, Infinity, Infinity};
+    double secondSmallest = Infinity;
+
+    double Relevant(int colour) const { return squares[colour] < secondSmallest ? squares[colour] : secondSmallest; }
+
+    void Offer(int colour, double square)
+    {
+        if (square >= squares[colour])
+            return;
+        squares[colour] = square;
+        double smallest = Infinity;
+        secondSmallest = Infinity;
+        for (double value : squares) {
+            if (value < smallest) {
+                secondSmallest = smallest;
+                smallest = value;
+            } else if (value < secondSmallest) {
+                secondSmallest = value;
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -161,27 +190,35 @@ PairMatch MatchYCbCrPair(double yTop, double yBottom, bool hasBottom, double cb,
         topLuma[i] = LumaSquare(yTop, palette[i][0]);
         bottomLuma[i] = hasBottom ? LumaSquare(yBottom, palette[i][0]) : 0;
     }
-    // Per row colour, the best distance over every colour of the other row. Pairs are
-    // tried nearest in luma first, so that a pair whose luma alone is already farther
-    // than both its colours' best can be passed over: the result is the same.
+    // Per row colour, the best distance over every colour of the other row. A row's match
+    // and margin rest on its two nearest colours only, so a pair whose luma alone puts it
+    // at or beyond what it could change, in both rows, is passed over; trying the pairs
+    // nearest in luma first makes that most of them.
     int topOrder[PaletteSize], bottomOrder[PaletteSize];
     for (int i = 0; i < PaletteSize; ++i)
         topOrder[i] = bottomOrder[i] = i;
     std::sort(topOrder, topOrder + PaletteSize, [&](int a, int b) { return topLuma[a] < topLuma[b]; });
     std::sort(bottomOrder, bottomOrder + PaletteSize, [&](int a, int b) { return bottomLuma[a] < bottomLuma[b]; });
-    double topSquares[PaletteSize], bottomSquares[PaletteSize];
-    for (int i = 0; i < PaletteSize; ++i)
-        topSquares[i] = bottomSquares[i] = Infinity;
-    for (int top : topOrder)
+    RowBests tops, bottoms;
+    for (int top : topOrder) {
+        // Colours come in rising luma: once one is out of reach, so are all after it.
+        const double nearestLuma = topLuma[top] + bottomLuma[bottomOrder[0]];
+        if (nearestLuma >= tops.secondSmallest && nearestLuma >= bottoms.secondSmallest)
+            break;
         for (int bottom : bottomOrder) {
             const double luma = topLuma[top] + bottomLuma[bottom];
-            if (luma >= topSquares[top] && luma >= bottomSquares[bottom])
+            if (luma >= tops.Relevant(top) && luma >= bottoms.secondSmallest)
+                break;
+            if (luma >= tops.Relevant(top) && luma >= bottoms.Relevant(bottom))
                 continue;
             // The chroma sample stands for both rows, so its error counts twice.
             const double square = luma + 2 * SquareFromChroma(cb, cr, pairs[top][bottom]);
-            topSquares[top] = square < topSquares[top] ? square : topSquares[top];
-            bottomSquares[bottom] = square < bottomSquares[bottom] ? square : bottomSquares[bottom];
+            tops.Offer(top, square);
+            bottoms.Offer(bottom, square);
         }
+    }
+    const double(&topSquares)[PaletteSize] = tops.squares;
+    const double(&bottomSquares)[PaletteSize] = bottoms.squares;
     return {Nearest(topSquares), Nearest(bottomSquares)};
 }
 

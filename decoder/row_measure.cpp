@@ -19,8 +19,9 @@ int ProbedMedian(Sample sample, int count)
 {
     int probes[MedianProbes] = {};
     const int probeCount = std::min(count, MedianProbes);
+    const double spacing = static_cast<double>(count) / probeCount;
     for (int i = 0; i < probeCount; ++i)
-        probes[i] = sample(static_cast<int>((2LL * i + 1) * count / (2LL * probeCount)));
+        probes[i] = sample(static_cast<int>((i + 0.5) * spacing));
     std::nth_element(probes, probes + probeCount / 2, probes + probeCount);
     return probes[probeCount / 2];
 }
