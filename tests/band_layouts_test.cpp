@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,9 +98,53 @@ struct Levels {
     bool limited;
 };
 
+// Layouts FFmpeg's scaler cannot write: made from the planar layout of the same
+// subsampling and depth.
+AVPixelFormat PlanarTwin(AVPixelFormat format)
+{
+    switch (format) {
+    case AV_PIX_FMT_NV16:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_Y210LE:
+        return AV_PIX_FMT_YUV422P10LE;
+    default:
+        return AV_PIX_FMT_NONE;
+    }
+}
+
+// `planar` in `format`, component by component through FFmpeg's own line reader and writer.
+Frame Repacked(const AVFrame &planar, AVPixelFormat format)
+{
+    Frame frame = NewFrame(format);
+    if (!frame)
+        return nullptr;
+    for (AVBufferRef *buffer : frame->buf)
+        if (buffer != nullptr)
+            std::memset(buffer->data, 0, buffer->size);   // the writer adds its bits to what is there
+    const AVPixFmtDescriptor *from = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(planar.format));
+    const AVPixFmtDescriptor *to = av_pix_fmt_desc_get(format);
+    const std::uint8_t *planes[4] = {planar.data[0], planar.data[1], planar.data[2], planar.data[3]};
+    std::vector<std::uint16_t> line(Width);
+    for (int c = 0; c < 3; ++c) {
+        const int across = c == 0 ? Width : Width >> to->log2_chroma_w;
+        const int down = c == 0 ? Height : Height >> to->log2_chroma_h;
+        for (int y = 0; y < down; ++y) {
+            av_read_image_line2(line.data(), planes, planar.linesize, from, 0, y, c, across, 0, 2);
+            av_write_image_line2(line.data(), frame->data, frame->linesize, to, 0, y, c, across, 2);
+        }
+    }
+    frame->colorspace = planar.colorspace;
+    frame->color_range = planar.color_range;
+    return frame;
+}
+
 // FFmpeg's own conversion from full-range RGB into `format`, tagged as it was made.
 Frame Convert(const RgbPicture &picture, AVPixelFormat format, Levels levels)
 {
+    if (sws_isSupportedOutput(format) <= 0) {
+        const Frame planar = Convert(picture, PlanarTwin(format), levels);
+        return planar ? Repacked(*planar, format) : nullptr;
+    }
     std::unique_ptr<SwsContext, void (*)(SwsContext *)> scaler(
         sws_getContext(Width, Height, AV_PIX_FMT_RGB24, Width, Height, format, SWS_BICUBIC, nullptr, nullptr, nullptr),
         sws_freeContext);
@@ -178,7 +223,7 @@ std::vector<Layout> EveryLayout()
 
 bool Converts(AVPixelFormat format)
 {
-    return sws_isSupportedOutput(format) > 0;
+    return sws_isSupportedOutput(format) > 0 || PlanarTwin(format) != AV_PIX_FMT_NONE;
 }
 
 TEST(BandLayouts, EveryCodeReadsClearlyInEveryLayout)
