@@ -21,7 +21,9 @@ void DrawOverlayCode(HWND window)
         }
         ReleaseDC(window, dc);
     }
-    // The hold counts from the end of the drawing, also when nothing was drawn.
+    // The hold counts from the end of the drawing, also when nothing was drawn; so does
+    // the loop's own deadline behind the timer.
+    overlayHoldStartedAt = GetTickCount();
     SetTimer(window, OverlayTimerId, overlayHoldMs, nullptr);
 }
 

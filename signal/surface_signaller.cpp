@@ -22,16 +22,18 @@ struct Band {
 
 // Reads the band's geometry from surface B and the depth from surface A. Zeroed
 // records and checked results: a band is never drawn from an unknown width or depth.
+// Here and below only DD_OK is success: a host's wrapper may hand back a positive
+// HRESULT for a call it did not carry out.
 bool QueryBand(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB, std::uint32_t rows, Band &band)
 {
     DDSURFACEDESC2 description = {};
     description.dwSize = sizeof description;
-    if (FAILED(surfaceB->GetSurfaceDesc(&description)) || description.lPitch <= 0)
+    if (surfaceB->GetSurfaceDesc(&description) != DD_OK || description.lPitch <= 0)
         return false;
 
     DDPIXELFORMAT format = {};
     format.dwSize = sizeof format;
-    if (FAILED(surfaceA->GetPixelFormat(&format)))
+    if (surfaceA->GetPixelFormat(&format) != DD_OK)
         return false;
 
     band.width = static_cast<LONG>(std::min<DWORD>(description.dwWidth, std::numeric_limits<LONG>::max()));
@@ -50,7 +52,7 @@ void *LockWholeSurface(IDirectDrawSurface7 *surface)
 {
     DDSURFACEDESC2 locked = {};
     locked.dwSize = sizeof locked;
-    if (FAILED(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr)))
+    if (surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK)
         return nullptr;
     if (locked.lpSurface == nullptr) {
         surface->Unlock(nullptr);
@@ -71,7 +73,7 @@ bool SaveBand(IDirectDrawSurface7 *surface, const Band &band, HGLOBAL &saved)
         saved = GlobalAlloc(GPTR, band.bytes);
     if (saved != nullptr)
         std::memcpy(saved, memory, band.bytes);
-    if (FAILED(surface->Unlock(nullptr))) {
+    if (surface->Unlock(nullptr) != DD_OK) {
         if (saved != nullptr)
             GlobalFree(saved);
         saved = nullptr;
@@ -96,7 +98,7 @@ std::uint32_t DrawThroughDC(IDirectDrawSurface7 *surface, const Band &band, bool
                             void (*draw)(HDC, const Band &, const SignalCode &), const SignalCode &code)
 {
     HDC dc = nullptr;
-    if (FAILED(surface->GetDC(&dc)))
+    if (surface->GetDC(&dc) != DD_OK)
         dc = nullptr;
     if (dc != nullptr && !depthRefuses)
         draw(dc, band, code);

@@ -10,32 +10,32 @@ namespace {
 
 // Takes and dispatches the overlay window's messages until it is gone. Waits for new
 // input instead of polling, and ends the hold itself once `holdAndGraceMs` have passed
-// since the window was shown at `shownAt`.
-void RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
+// since the hold began, in case the timer or the drawing message never comes.
+void RunOverlayLoop(DWORD holdAndGraceMs)
 {
     MSG message;
     while (overlayWindow != nullptr) {
-        if (PeekMessageA(&message, overlayWindow, 0, 0, PM_NOREMOVE)) {
-            const BOOL taken = GetMessageA(&message, overlayWindow, 0, 0);
-            if (taken == 0) {
-                // The host's quit: close the window and give the quit back to the host's loop.
-                DestroyWindow(overlayWindow);
-                PostQuitMessage(static_cast<int>(message.wParam));
-                return;
-            }
-            if (taken == -1)
-                break;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-            continue;
-        }
-        const DWORD waited = GetTickCount() - shownAt;
+        // Looked at before every message, so that a stream of them cannot put it off.
+        const DWORD waited = GetTickCount() - overlayHoldStartedAt;
         if (waited >= holdAndGraceMs) {
-            // The timer or the drawing message never came: end the hold as the timer would.
             EndOverlayHold(overlayWindow);
             break;
         }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, holdAndGraceMs - waited, QS_ALLINPUT);
+        if (!PeekMessageA(&message, overlayWindow, 0, 0, PM_NOREMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, holdAndGraceMs - waited, QS_ALLINPUT);
+            continue;
+        }
+        const BOOL taken = GetMessageA(&message, overlayWindow, 0, 0);
+        if (taken == 0) {
+            // The host's quit: close the window and give the quit back to the host's loop.
+            DestroyWindow(overlayWindow);
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (taken == -1)
+            break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
     }
     if (overlayWindow != nullptr)
         DestroyWindow(overlayWindow);
@@ -56,9 +56,10 @@ std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &
     overlayHoldMs = holdMs;
 
     const HINSTANCE instance = GetModuleHandleA(nullptr);
+    overlayHoldStartedAt = GetTickCount();
     overlayWindow = CreateOverlayWindow(instance, SW_SHOW, static_cast<int>(rows));
     if (overlayWindow != nullptr)
-        RunOverlayLoop(GetTickCount(), holdMs + OverlayGraceMs);
+        RunOverlayLoop(holdMs + OverlayGraceMs);
     overlayWindow = nullptr;
 
     if (overlayClassAtom != 0) {

@@ -1,10 +1,15 @@
 # Runs pavhost once and checks its exit status and output; run with cmake -P.
-#   EMULATOR  what runs a Windows program here (empty on Windows)
-#   PROGRAM   pavhost
-#   ARGS      its arguments, a list
-#   EXIT      the exit status it must end with
-#   STDOUT    a regular expression stdout must match (empty: not checked)
-#   STDERR    a regular expression the one line on stderr must match (empty: not checked)
+#   EMULATOR   what runs a Windows program here (empty on Windows)
+#   PROGRAM    pavhost
+#   ARGS       its arguments, a list
+#   EXIT       the exit status it must end with
+#   STDOUT     a regular expression stdout must match (empty: not checked; "^$": nothing printed)
+#   STDERR     a regular expression the one line on stderr must match (empty: not checked)
+#   EMPTY_DIR  a folder made empty before the run that must still be empty after it (optional)
+if(EMPTY_DIR)
+  file(REMOVE_RECURSE "${EMPTY_DIR}")
+  file(MAKE_DIRECTORY "${EMPTY_DIR}")
+endif()
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
@@ -20,6 +25,12 @@ if(NOT STDERR STREQUAL "")
   string(REGEX REPLACE "\r?\n$" "" line "${err}")
   if(line MATCHES "\n" OR NOT line MATCHES "${STDERR}")
     string(APPEND problems "stderr is not one line matching: ${STDERR}\n")
+  endif()
+endif()
+if(EMPTY_DIR)
+  file(GLOB left_behind "${EMPTY_DIR}/*")
+  if(left_behind)
+    string(APPEND problems "${EMPTY_DIR} is not empty: ${left_behind}\n")
   endif()
 endif()
 if(problems)

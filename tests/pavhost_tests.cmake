@@ -1,27 +1,39 @@
 # pavhost run as its users run it: its check passes on the plug-in, names the one
-# fault of a stand-in, and refuses bad arguments and a missing DLL in one line.
+# fault of a stand-in, and refuses bad arguments, bad scenario files, a capture folder
+# it cannot write into, and a missing or damaged DLL in one line.
 add_subdirectory(standin)
 
-# pav_add_pavhost_test(NAME EXIT status [STDOUT regex] [STDERR regex] [SCREEN] ARGS ...)
+# pav_add_pavhost_test(NAME EXIT status [STDOUT regex] [STDERR regex] [SCREEN] [DIR folder]
+#                      [EMPTY_DIR folder] [FIXTURES fixture ...] ARGS ...)
+# DIR: the folder pavhost runs in (default: this build folder); EMPTY_DIR: see pavhost_run.cmake;
+# FIXTURES: more fixtures the test needs besides the Wine prefix.
 function(pav_add_pavhost_test name)
-  cmake_parse_arguments(ARG "SCREEN" "EXIT;STDOUT;STDERR" "ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "EXIT;STDOUT;STDERR;DIR;EMPTY_DIR" "ARGS;FIXTURES" ${ARGN})
   # One -D value holding the whole list: the semicolons must outlive add_test's splitting.
   string(REPLACE ";" "$<SEMICOLON>" arguments "${ARG_ARGS}")
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" "-DPROGRAM=$<TARGET_FILE:pavhost>" "-DARGS=${arguments}"
-    "-DEXIT=${ARG_EXIT}" "-DSTDOUT=${ARG_STDOUT}" "-DSTDERR=${ARG_STDERR}"
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/pavhost_run.cmake)
-  set(properties FIXTURES_REQUIRED wine_prefix TIMEOUT 120)
+    "-DEXIT=${ARG_EXIT}" "-DSTDOUT=${ARG_STDOUT}" "-DSTDERR=${ARG_STDERR}" "-DEMPTY_DIR=${ARG_EMPTY_DIR}"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/pavhost_run.cmake
+    WORKING_DIRECTORY ${ARG_DIR})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;${ARG_FIXTURES}" TIMEOUT 120)
   if(ARG_SCREEN)
-    list(APPEND properties RESOURCE_LOCK screen)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK screen)
   endif()
-  set_tests_properties(${name} PROPERTIES ${properties})
 endfunction()
 
 pav_add_pavhost_test(pavhost_check_passes_on_plugin SCREEN
   EXIT 0
-  STDOUT "\ncheck passed: 21 calls\r?\n$"
+  STDOUT "\ncheck: results, codes in order, holds within -5 ms/\\+100 ms on a surface, -5 ms/\\+250 ms in the overlay window\r?\ncheck passed: 21 calls\r?\n$"
   ARGS --check)
+
+# The check's tolerance of a hold, by where it is shown.
+pav_add_test(pavhost_call_check_test
+  SOURCES pavhost/call_check_test.cpp
+  LIBRARIES pavhost_parts)
 
 # The stand-in's PrePause shows nothing: that call, and only that one, is named.
 pav_add_pavhost_test(pavhost_check_names_standin_fault SCREEN
@@ -38,3 +50,106 @@ pav_add_pavhost_test(pavhost_reports_missing_dll
   EXIT 1
   STDERR "^pavhost: cannot load no_such_plugin.dll "
   ARGS --dll no_such_plugin.dll --check)
+
+# The scenario files are tests/pavhost/*.txt, kept byte for byte (tests/pavhost/.gitattributes);
+# pavhost runs in tests/, so that the messages name them as pavhost/NAME.txt. (The NUL's
+# file is nul_byte.txt: to Windows, nul.txt is the null device, which reads as empty.)
+set(scenarios_dir ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Read as Notepad saves a file, a byte-order mark and CR LF, the last line without its end.
+pav_add_pavhost_test(pavhost_reads_scenario_bom_crlf SCREEN DIR ${scenarios_dir}
+  EXIT 0
+  STDOUT "\ncheck passed: 4 calls\r?\n$"
+  ARGS --check --scenario pavhost/bom_crlf_calls.txt)
+
+# Scenarios refused before the plug-in is loaded: exit 2, one line naming the file (and
+# the line), nothing on stdout. Each case: name, scenario, the line on stderr (a regular
+# expression, "pavhost: " and " (pavhost --help for usage)" around it). No "[" in them:
+# CMake would take it for a bracket and join the list's items.
+set(bad_scenarios
+  empty            pavhost/empty.txt             "nothing to check: scenario pavhost/empty.txt has no calls"
+  comments         pavhost/comments.txt          "nothing to check: scenario pavhost/comments.txt has no calls"
+  bom_comments     pavhost/bom_comments_crlf.txt "nothing to check: scenario pavhost/bom_comments_crlf.txt has no calls"
+  missing          pavhost/no_such_file.txt      "cannot read scenario pavhost/no_such_file.txt: No such file or directory"
+  folder           pavhost                       "cannot read scenario pavhost: it is a folder, not a file"
+  nul              pavhost/nul_byte.txt          "pavhost/nul_byte.txt line 3: control character \\\\x00 at column 12: \"PostStart 0\\\\x00\""
+  escape           pavhost/escape_in_comment.txt "pavhost/escape_in_comment.txt line 3: control character \\\\x1b at column 3: \"# \\\\x1b.31mred\\\\x1b.0m\""
+  lone_cr          pavhost/lone_cr.txt           "pavhost/lone_cr.txt line 1: control character \\\\x0d at column 11: \"PreStart 0\\\\x0dPostStart 0\""
+  tab              pavhost/tab.txt               "pavhost/tab.txt line 1: control character \\\\x09 at column 9: \"PreStart\\\\x090\""
+  del              pavhost/del.txt               "pavhost/del.txt line 1: control character \\\\x7f at column 11: \"PreStart 0\\\\x7f\""
+  bom_in_line_2    pavhost/bom_in_line_2.txt     "pavhost/bom_in_line_2.txt line 2: unknown hook \"\\\\xef\\\\xbb\\\\xbfPreStart\""
+)
+if(CMAKE_HOST_UNIX AND CMAKE_CROSSCOMPILING_EMULATOR AND EXISTS /proc/self/mem)
+  # Opened, but its first read fails: Wine's own memory at address 0 is not mapped.
+  list(APPEND bad_scenarios
+    read_error     /proc/self/mem                "cannot read scenario /proc/self/mem to its end: .* after 0 bytes")
+endif()
+while(bad_scenarios)
+  list(POP_FRONT bad_scenarios case scenario message)
+  pav_add_pavhost_test(pavhost_refuses_scenario_${case} DIR ${scenarios_dir}
+    EXIT 2
+    STDOUT "^$"
+    STDERR "^pavhost: ${message} \\(pavhost --help for usage\\)$"
+    ARGS --check --scenario ${scenario})
+endwhile()
+
+# A capture folder that pavhost cannot write into is refused before the plug-in is
+# loaded, so no hook runs: exit 2, one line, nothing on stdout. Name, folder, message.
+set(bad_capture_folders
+  missing          pavhost/no_such_folder        "no such folder"
+  file             pavhost/empty.txt             "not a folder"
+)
+if(CMAKE_HOST_UNIX AND CMAKE_CROSSCOMPILING_EMULATOR AND IS_DIRECTORY /proc)
+  # Not writable even by root, which any folder is to a test run as root.
+  list(APPEND bad_capture_folders
+    read_only      /proc                         "cannot create a file in it \\(error [0-9]+\\)")
+endif()
+while(bad_capture_folders)
+  list(POP_FRONT bad_capture_folders case folder message)
+  pav_add_pavhost_test(pavhost_refuses_capture_${case} DIR ${scenarios_dir}
+    EXIT 2
+    STDOUT "^$"
+    STDERR "^pavhost: --capture ${folder}: ${message} \\(pavhost --help for usage\\)$"
+    ARGS --check --capture ${folder})
+endwhile()
+
+# A folder it can write into: the probe file is gone again, and a call that shows no code
+# leaves no capture.
+pav_add_pavhost_test(pavhost_capture_probe_leaves_nothing SCREEN
+  EXIT 0
+  EMPTY_DIR ${CMAKE_CURRENT_BINARY_DIR}/pavhost_capture_probe
+  STDOUT "\ncheck passed: 1 calls\r?\n$"
+  ARGS --check --call "PreStart 0" --capture ${CMAKE_CURRENT_BINARY_DIR}/pavhost_capture_probe)
+
+# Copies of the plug-in with one field of the export table damaged (tests/standin/
+# damage_exports.cpp): refused with exit 1 and one line naming what lies where, never a
+# crash. Name, damage, message after "pavhost: DLL: " (a regular expression).
+set(damaged_dlls_dir ${CMAKE_CURRENT_BINARY_DIR}/damaged_dlls)
+file(MAKE_DIRECTORY ${damaged_dlls_dir})
+set(outside_image "lies outside its image \\(SizeOfImage 0x[0-9A-F]+\\)")
+set(damaged_dlls
+  directory_outside      directory-outside      "its export directory \\(RVA 0x[0-9A-F]+, [0-9]+ bytes\\) ${outside_image}"
+  directory_too_long     directory-too-long     "its export directory \\(RVA 0x[0-9A-F]+, [0-9]+ bytes\\) ${outside_image}"
+  names_outside          names-outside          "its export name pointer array \\(RVA 0x[0-9A-F]+, 16 entries\\) ${outside_image}"
+  ordinals_outside       ordinals-outside       "its export name ordinal array \\(RVA 0x[0-9A-F]+, 16 entries\\) ${outside_image}"
+  functions_outside      functions-outside      "its export address array \\(RVA 0x[0-9A-F]+, 16 entries\\) ${outside_image}"
+  name_outside           name-outside           "its export name 1 of 16 \\(RVA 0x[0-9A-F]+\\) ${outside_image}"
+  name_count_wraps       name-count-wraps       "its export name pointer array \\(RVA 0x[0-9A-F]+, 1073741825 entries\\) ${outside_image}"
+  ordinal_past_functions ordinal-past-functions "its export name 1 of 16 \\(\"Pav_DD7Configure\"\\) has the address index 16, past the 16 entries of its export address array"
+)
+set(damage_arguments "")
+while(damaged_dlls)
+  list(POP_FRONT damaged_dlls case damage message)
+  set(dll ${damaged_dlls_dir}/PavLum_DD7_${case}.dll)
+  list(APPEND damage_arguments ${dll} ${damage})
+  string(REPLACE "." "\\." dll_pattern "${dll}")
+  pav_add_pavhost_test(pavhost_refuses_dll_${case}
+    FIXTURES damaged_dlls
+    EXIT 1
+    STDOUT "^$"
+    STDERR "^pavhost: ${dll_pattern}: ${message}$"
+    ARGS --dll ${dll} --check)
+endwhile()
+# Every copy in one run of the damaging tool: one Wine start, not one a copy.
+add_test(NAME pavhost_damage_dlls COMMAND pav_damage_exports $<TARGET_FILE:PavLum_DD7> ${damage_arguments})
+set_tests_properties(pavhost_damage_dlls PROPERTIES FIXTURES_REQUIRED wine_prefix FIXTURES_SETUP damaged_dlls TIMEOUT 120)

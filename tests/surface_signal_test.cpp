@@ -2,6 +2,7 @@
 // fail, injected through a recording wrapper around a real surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "signal/signal_codes.h"
 #include "signal/surface_signaller.h"
 #include "support/band_reading.h"
+#include "support/import_patch.h"
 #include "support/recording_surface.h"
 #include "support/test_surfaces.h"
 
@@ -101,6 +103,30 @@ bool SameBytes(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, siz
     return a.size() >= count && b.size() >= count && std::equal(a.begin(), a.begin() + count, b.begin());
 }
 
+// The save blocks the signaller obtains and frees, through this program's kernel32 imports.
+using GlobalAllocFunction = HGLOBAL(WINAPI *)(UINT, SIZE_T);
+using GlobalFreeFunction = HGLOBAL(WINAPI *)(HGLOBAL);
+GlobalAllocFunction realGlobalAlloc;
+GlobalFreeFunction realGlobalFree;
+std::vector<HGLOBAL> blocksHeld;
+unsigned blocksObtained;
+
+HGLOBAL WINAPI CountingGlobalAlloc(UINT flags, SIZE_T bytes)
+{
+    HGLOBAL block = realGlobalAlloc(flags, bytes);
+    if (block != nullptr) {
+        ++blocksObtained;
+        blocksHeld.push_back(block);
+    }
+    return block;
+}
+
+HGLOBAL WINAPI CountingGlobalFree(HGLOBAL block)
+{
+    blocksHeld.erase(std::remove(blocksHeld.begin(), blocksHeld.end(), block), blocksHeld.end());
+    return realGlobalFree(block);
+}
+
 TEST_P(RealSurface, EachCodeIsDrawnHeldClosedInRedAndThePictureRestoredByteForByte)
 {
     const struct {
@@ -120,6 +146,8 @@ TEST_P(RealSurface, EachCodeIsDrawnHeldClosedInRedAndThePictureRestoredByteForBy
         ASSERT_EQ(record.releaseDcSnapshots.size(), 2u);
         const std::vector<uint8_t> &drawn = record.releaseDcSnapshots[0];
         const std::vector<uint8_t> &closed = record.releaseDcSnapshots[1];
+        ASSERT_EQ(drawn.size(), checkedBytes) << "the surface could not be read after the drawing";
+        ASSERT_EQ(closed.size(), checkedBytes) << "the surface could not be read after the closing fill";
 
         // While held: every row in its colour across the whole width, the line below untouched.
         EXPECT_EQ(CodeInScanLines(drawn, layout, Format().tolerance), c.expected);
@@ -191,6 +219,28 @@ const Fault Faults[] = {
      Outcome::Restored},
     {"second Lock hands out other memory",
      [](RecordingSettings &, RecordingSettings &b) { b.relocateSecondLock = true; }, ResultOk, Outcome::Restored},
+    // A host's wrapper that says a positive result has not done what it was asked.
+    {"first Lock says S_FALSE",
+     [](RecordingSettings &, RecordingSettings &b) { b.failLock = 1; b.failWith = S_FALSE; }, ResultFailed,
+     Outcome::Untouched},
+    {"first Unlock says S_FALSE",
+     [](RecordingSettings &, RecordingSettings &b) { b.failUnlock = 1; b.failWith = S_FALSE; }, ResultFailed,
+     Outcome::Untouched},
+    {"description query says 2",
+     [](RecordingSettings &, RecordingSettings &b) { b.failGetSurfaceDesc = true; b.failWith = 2; }, ResultFailed,
+     Outcome::Untouched},
+    {"pixel format query says S_FALSE",
+     [](RecordingSettings &a, RecordingSettings &) { a.failGetPixelFormat = true; a.failWith = S_FALSE; },
+     ResultFailed, Outcome::Untouched},
+    {"second Lock says S_FALSE",
+     [](RecordingSettings &, RecordingSettings &b) { b.failLock = 2; b.failWith = S_FALSE; }, ResultOk,
+     Outcome::LeftRed},
+    {"drawing DC says S_FALSE",
+     [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = 1; b.failWith = S_FALSE; }, ResultOk,
+     Outcome::Restored},
+    {"every DC says 0x7FFFFFFF",
+     [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = EveryCall; b.failWith = 0x7FFFFFFF; }, ResultOk,
+     Outcome::Restored},
     // pitch x 16 does not fit in 32 bits: no save block, so nothing to put back.
     {"save block size overflows", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = 0x7FFFFFF0; },
      ResultOk, Outcome::LeftCode},
@@ -207,15 +257,31 @@ TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
         RecordingSurface surfaceA(surface), surfaceB(surface);
         fault.arrange(surfaceA.settings, surfaceB.settings);
 
-        const LONGLONG start = Timestamp();
-        EXPECT_EQ(ShowCodeOnSurface(&surfaceA, &surfaceB, StartCode, SignalRows, ShortHoldMs), fault.result);
-        const double elapsed = MillisecondsBetween(start, Timestamp());
+        blocksHeld.clear();
+        blocksObtained = 0;
+        double elapsed;
+        {
+            ImportPatch allocPatch("kernel32.dll", "GlobalAlloc", &CountingGlobalAlloc);
+            ImportPatch freePatch("kernel32.dll", "GlobalFree", &CountingGlobalFree);
+            ASSERT_TRUE(allocPatch.Active() && freePatch.Active());
+            realGlobalAlloc = allocPatch.Original<GlobalAllocFunction>();
+            realGlobalFree = freePatch.Original<GlobalFreeFunction>();
+            const LONGLONG start = Timestamp();
+            EXPECT_EQ(ShowCodeOnSurface(&surfaceA, &surfaceB, StartCode, SignalRows, ShortHoldMs), fault.result);
+            elapsed = MillisecondsBetween(start, Timestamp());
+        }
+        EXPECT_TRUE(blocksHeld.empty()) << "a save block was not freed";
+        EXPECT_LE(blocksObtained, 1u);
 
         const std::vector<uint8_t> after = Now();
         const SurfaceRecord &b = surfaceB.Record();
         EXPECT_EQ(b.locksHeld, 0) << "surface B left locked";
         EXPECT_EQ(b.dcsHeld, 0) << "a DC of surface B was not given back";
         EXPECT_FALSE(b.lockHeldWithDc);
+        const size_t dcsObtained =
+            std::count_if(b.events.begin(), b.events.end(),
+                          [](const SurfaceEvent &e) { return e.call == SurfaceCall::GetDC && e.result == DD_OK; });
+        EXPECT_EQ(b.Count(SurfaceCall::ReleaseDC), dcsObtained) << "a DC given back that was not obtained, or kept";
         for (const SurfaceRecord *record : {&surfaceA.Record(), &b}) {
             EXPECT_EQ(record->Count(SurfaceCall::AddRef), 0u);
             EXPECT_EQ(record->Count(SurfaceCall::Release), 0u);
@@ -240,6 +306,7 @@ TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
                                   layout.pitch * (Height - BandRows)));
             break;
         case Outcome::LeftCode:
+            EXPECT_EQ(blocksObtained, 0u);
             EXPECT_GE(elapsed, ShortHoldMs - 1.0);
             EXPECT_EQ(CodeInScanLines(after, layout, 0), ShownCode::Start);
             EXPECT_EQ(b.Count(SurfaceCall::GetDC), 1u) << "a closing fill without a copy to put back";
@@ -256,9 +323,19 @@ TEST_F(InjectedFaults, OnlyExactlyFourBitsOnSurfaceARefusesTheBand)
         surfaceA.settings.reportedBitCount = bits;
         const uint32_t expected = bits == 4 ? ResultUnsupportedDepth : ResultOk;
         EXPECT_EQ(ShowCodeOnSurface(&surfaceA, &surfaceB, StopCode, SignalRows, 0), expected) << bits << " bits";
-        ASSERT_EQ(surfaceB.Record().releaseDcSnapshots.size(), 2u);
-        const ShownCode shown = CodeInScanLines(surfaceB.Record().releaseDcSnapshots[0], layout, 0);
-        EXPECT_EQ(shown, bits == 4 ? ShownCode::None : ShownCode::Stop) << bits << " bits";
+        const std::vector<std::vector<uint8_t>> &snapshots = surfaceB.Record().releaseDcSnapshots;
+        ASSERT_EQ(snapshots.size(), 2u);
+        const size_t snapshotBytes = static_cast<size_t>(layout.pitch) * surfaceB.settings.snapshotRows;
+        ASSERT_EQ(snapshots[0].size(), snapshotBytes);
+        ASSERT_EQ(snapshots[1].size(), snapshotBytes);
+        if (bits == 4) {
+            // Neither the code nor the closing fill: during and after the hold the picture as it was.
+            EXPECT_TRUE(SameBytes(snapshots[0], before, snapshotBytes)) << "drawn into at 4 bits";
+            EXPECT_TRUE(SameBytes(snapshots[1], before, snapshotBytes)) << "closing fill at 4 bits";
+        } else {
+            EXPECT_EQ(CodeInScanLines(snapshots[0], layout, 0), ShownCode::Stop) << bits << " bits";
+            EXPECT_TRUE(ScanLineIs(snapshots[1], layout, BandRows - 1, Red, 0)) << bits << " bits";
+        }
         // Surface A is only asked for its format, surface B never.
         EXPECT_EQ(surfaceA.Record().Count(SurfaceCall::GetPixelFormat), 1u);
         EXPECT_EQ(surfaceA.Record().events.size(), 1u);
@@ -279,6 +356,13 @@ TEST_F(InjectedFaults, TheCallsComeInOrderAndTheHoldLiesBetweenTheTwoDrawings)
                                                SurfaceCall::GetDC,          SurfaceCall::ReleaseDC,
                                                SurfaceCall::Lock,           SurfaceCall::Unlock};
     EXPECT_EQ(calls, expected);
+    // Both locks: the whole surface, waiting while a blit is in progress, no event.
+    ASSERT_EQ(surfaceB.Record().lockArguments.size(), 2u);
+    for (const LockArguments &lock : surfaceB.Record().lockArguments) {
+        EXPECT_FALSE(lock.rect);
+        EXPECT_EQ(lock.flags, static_cast<DWORD>(DDLOCK_WAIT));
+        EXPECT_EQ(lock.event, nullptr);
+    }
     const std::vector<SignalSeen> seen = SignalsSeen(surfaceB.Record(), layout, 0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_GE(seen[0].holdMs, 499.0);
@@ -320,8 +404,13 @@ TEST_F(InjectedFaults, NoRowsStillHoldsAndChangesNothing)
     const LONGLONG start = Timestamp();
     EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, 0, ShortHoldMs), static_cast<uint32_t>(ResultOk));
     EXPECT_GE(MillisecondsBetween(start, Timestamp()), ShortHoldMs - 1.0);
-    for (const std::vector<uint8_t> &snapshot : surfaceB.Record().releaseDcSnapshots)
-        EXPECT_TRUE(SameBytes(snapshot, before, snapshot.size()));
+    // A snapshot that could not be read must not pass for an unchanged picture.
+    const size_t snapshotBytes = static_cast<size_t>(layout.pitch) * surfaceB.settings.snapshotRows;
+    ASSERT_EQ(surfaceB.Record().releaseDcSnapshots.size(), 2u);
+    for (const std::vector<uint8_t> &snapshot : surfaceB.Record().releaseDcSnapshots) {
+        EXPECT_EQ(snapshot.size(), snapshotBytes);
+        EXPECT_TRUE(SameBytes(snapshot, before, snapshotBytes));
+    }
     EXPECT_EQ(Now(), before);
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "PavLum_DD7.h"
@@ -11,6 +12,7 @@
 #include "signal/overlay_state.h"
 #include "signal/window_signaller.h"
 #include "support/band_reading.h"
+#include "support/import_patch.h"
 #include "support/recording_surface.h"
 #include "support/screen_watch.h"
 
@@ -29,6 +31,12 @@ bool OverlayClassRegistered()
 }
 
 bool OverlayWindowExists() { return FindWindowA(OverlayClass, OverlayTitle) != nullptr; }
+
+bool IsOverlay(HWND window)
+{
+    char name[64] = {};
+    return window != nullptr && GetClassNameA(window, name, sizeof name) != 0 && lstrcmpA(name, OverlayClass) == 0;
+}
 
 double TimeCall(uint32_t (*call)(), uint32_t &result)
 {
@@ -283,6 +291,245 @@ TEST_F(Overlay, NoRowsStillHoldsAndRemovesTheWindow)
     const double elapsed = MillisecondsBetween(start, Timestamp());
     EXPECT_GE(elapsed, 300.0);
     EXPECT_LE(elapsed, 300 + OverlayGraceMs + SlackMs);
+}
+
+// What happened to the overlay window, in order: the messages the loop took and the
+// window's end through this thread's hooks, the fills and the timer through the
+// program's imports, as the signaller makes them.
+enum class Step { Drawing, Fill, TimerStarted, Timer, Destroyed };
+
+struct OverlayEvent {
+    Step step;
+    LONGLONG at;
+    RECT rect;          // Fill
+    COLORREF colour;    // Fill
+    UINT period;        // TimerStarted
+};
+
+std::vector<OverlayEvent> overlayEvents;
+bool whiteBeforeDrawing;
+DWORD fillDelayMs;   // each fill of the overlay takes this much longer: slow drawing
+
+using FillRectFunction = int(WINAPI *)(HDC, const RECT *, HBRUSH);
+using SetTimerFunction = UINT_PTR(WINAPI *)(HWND, UINT_PTR, UINT, TIMERPROC);
+FillRectFunction realFillRect;
+SetTimerFunction realSetTimer;
+
+int WINAPI RecordFill(HDC dc, const RECT *rect, HBRUSH brush)
+{
+    if (IsOverlay(WindowFromDC(dc))) {
+        LOGBRUSH solid = {};
+        GetObjectA(brush, sizeof solid, &solid);
+        overlayEvents.push_back({Step::Fill, Timestamp(), *rect, solid.lbColor, 0});
+        Sleep(fillDelayMs);
+    }
+    return realFillRect(dc, rect, brush);
+}
+
+UINT_PTR WINAPI RecordSetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC procedure)
+{
+    if (IsOverlay(window))
+        overlayEvents.push_back({Step::TimerStarted, Timestamp(), {}, 0, period});
+    return realSetTimer(window, id, period, procedure);
+}
+
+// The window's class background and its pixels, as the drawing message arrives.
+bool BandIsWhite(HWND window)
+{
+    LOGBRUSH background = {};
+    GetObjectA(reinterpret_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND)), sizeof background, &background);
+    if (background.lbStyle != BS_SOLID || background.lbColor != RGB(255, 255, 255))
+        return false;
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    bool white = true;
+    for (LONG y = client.top; y < client.bottom; ++y)
+        for (LONG x : {client.left, (client.left + client.right) / 2, client.right - 1})
+            white = white && GetPixel(dc, x, y) == RGB(255, 255, 255);
+    ReleaseDC(window, dc);
+    return white;
+}
+
+LRESULT CALLBACK RecordTakenMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto *message = reinterpret_cast<MSG *>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && IsOverlay(message->hwnd)) {
+        if (message->message == ShowCodeMessage) {
+            whiteBeforeDrawing = BandIsWhite(message->hwnd);
+            overlayEvents.push_back({Step::Drawing, Timestamp(), {}, 0, 0});
+        } else if (message->message == WM_TIMER) {
+            overlayEvents.push_back({Step::Timer, Timestamp(), {}, 0, 0});
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK RecordDestruction(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND && IsOverlay(reinterpret_cast<HWND>(wParam)))
+        overlayEvents.push_back({Step::Destroyed, Timestamp(), {}, 0, 0});
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Overlay, TheWindowGoesWhiteThenShowsTheCodeRowByRowHeldByItsTimerThenBlackThenGoes)
+{
+    const struct {
+        const char *name;
+        uint32_t rows;
+        DWORD fillDelayMs;
+    } cases[] = {
+        {"16 rows", 16, 0},
+        {"no rows: nothing drawn, the timer still holds", 0, 0},
+        // 16 x 40 ms: the hold counts from the timer's start, not from the window's showing.
+        {"slow drawing", 16, 40},
+    };
+    const LONG width = GetSystemMetrics(SM_CXSCREEN);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        overlayEvents.clear();
+        whiteBeforeDrawing = false;
+        fillDelayMs = c.fillDelayMs;
+        double elapsed;
+        {
+            ImportPatch fills("user32.dll", "FillRect", &RecordFill);
+            ImportPatch timer("user32.dll", "SetTimer", &RecordSetTimer);
+            ASSERT_TRUE(fills.Active() && timer.Active());
+            realFillRect = fills.Original<FillRectFunction>();
+            realSetTimer = timer.Original<SetTimerFunction>();
+            HHOOK taken = SetWindowsHookExA(WH_GETMESSAGE, RecordTakenMessage, nullptr, GetCurrentThreadId());
+            HHOOK destroyed = SetWindowsHookExA(WH_CBT, RecordDestruction, nullptr, GetCurrentThreadId());
+            ASSERT_NE(taken, nullptr);
+            ASSERT_NE(destroyed, nullptr);
+            const LONGLONG start = Timestamp();
+            EXPECT_EQ(ShowCodeInWindow(0, StopCode, c.rows, 1500), static_cast<uint32_t>(ResultOk));
+            elapsed = MillisecondsBetween(start, Timestamp());
+            UnhookWindowsHookEx(destroyed);
+            UnhookWindowsHookEx(taken);
+        }
+        fillDelayMs = 0;
+
+        std::vector<Step> steps;
+        for (const OverlayEvent &event : overlayEvents)
+            steps.push_back(event.step);
+        std::vector<Step> expected = {Step::Drawing};
+        expected.insert(expected.end(), c.rows, Step::Fill);
+        expected.insert(expected.end(), {Step::TimerStarted, Step::Timer, Step::Fill, Step::Destroyed});
+        ASSERT_EQ(steps, expected);
+        EXPECT_TRUE(whiteBeforeDrawing) << "the band was not white before the code";
+
+        for (uint32_t row = 0; row < c.rows; ++row) {
+            const OverlayEvent &fill = overlayEvents[1 + row];
+            const RECT expectedRect = {0, static_cast<LONG>(row), width, static_cast<LONG>(row + 1)};
+            EXPECT_TRUE(EqualRect(&fill.rect, &expectedRect)) << "row " << row;
+            EXPECT_EQ(fill.colour, ExpectedRows(ShownCode::Stop)[row]) << "row " << row;
+        }
+        const OverlayEvent &started = overlayEvents[1 + c.rows];
+        const OverlayEvent &black = overlayEvents[3 + c.rows];
+        EXPECT_EQ(started.period, 1500u);
+        const RECT band = {0, 0, width, static_cast<LONG>(c.rows)};
+        EXPECT_TRUE(EqualRect(&black.rect, &band));
+        EXPECT_EQ(black.colour, RGB(0, 0, 0));
+        const double held = MillisecondsBetween(started.at, black.at);
+        EXPECT_GE(held, HoldMs - 1) << "one tick of the timer's clock aside";
+        // The order above already shows that the timer, not the loop's deadline, ended the
+        // hold; these only bound a late wake on a loaded machine.
+        EXPECT_LE(held, HoldMs + SlackMs);
+        EXPECT_LE(elapsed, c.rows * c.fillDelayMs + HoldMs + SlackMs);
+    }
+}
+
+// Calls a hook again while the overlay window is being created, before the call that
+// creates it knows its handle.
+uint32_t creationResult;
+double creationMs;
+bool enteredWhileCreating;
+LRESULT CALLBACK EnterAgainWhileCreating(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && !enteredWhileCreating && IsOverlay(reinterpret_cast<HWND>(wParam))) {
+        enteredWhileCreating = true;
+        const LONGLONG start = Timestamp();
+        creationResult = Pav_DD7InterlaceStop(0, 0);
+        creationMs = MillisecondsBetween(start, Timestamp());
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Overlay, EnteredAgainWhileItsWindowIsBeingCreatedItRefuses)
+{
+    enteredWhileCreating = false;
+    creationResult = ResultOk;
+    uint32_t result;
+    const double elapsed = TimeCallHooked(WH_CBT, EnterAgainWhileCreating, CallInterlaceStart, result);
+    ASSERT_TRUE(enteredWhileCreating);
+    EXPECT_EQ(creationResult, static_cast<uint32_t>(ResultFailed));
+    EXPECT_LT(creationMs, 100.0);
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(overlayCode, &InterlaceCode);
+    ExpectLastsTheHold(elapsed);
+}
+
+// Posts the quit from inside the hold, when the loop takes a message sent in from outside.
+LONGLONG quitPostedAt;
+LRESULT CALLBACK QuitOnAppMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto *message = reinterpret_cast<MSG *>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_APP && IsOverlay(message->hwnd)) {
+        PostQuitMessage(7);
+        quitPostedAt = Timestamp();
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Overlay, AQuitPostedDuringTheHoldEndsTheCallAtOnceAndIsGivenBackToTheHost)
+{
+    constexpr DWORD IntoTheHoldMs = 400;
+    constexpr double AtOnceMs = 500;   // generous for a loaded machine, far below the 1100 ms left of the hold
+    quitPostedAt = 0;
+    std::thread poster([] {
+        Sleep(IntoTheHoldMs);
+        PostMessageA(FindWindowA(OverlayClass, OverlayTitle), WM_APP, 0, 0);
+    });
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, QuitOnAppMessage, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const LONGLONG start = Timestamp();
+    const uint32_t result = CallInterlaceStart();
+    const LONGLONG end = Timestamp();
+    UnhookWindowsHookEx(hook);
+    poster.join();
+
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    ASSERT_NE(quitPostedAt, 0) << "the quit was never posted: the window was not up " << IntoTheHoldMs << " ms in";
+    EXPECT_GE(MillisecondsBetween(start, quitPostedAt), IntoTheHoldMs - 1.0);
+    EXPECT_LE(MillisecondsBetween(quitPostedAt, end), AtOnceMs) << "the call held on after the quit";
+    EXPECT_LT(MillisecondsBetween(start, end), HoldMs - 500);
+    EXPECT_FALSE(OverlayWindowExists());
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the host's quit was swallowed";
+    EXPECT_EQ(message.wParam, 7u);
+}
+
+// Keeps a message for the overlay window queued at all times, for FloodMs: a timer is
+// only delivered once no posted message waits, so only the loop's own deadline ends this.
+constexpr double FloodMs = 5000;
+LONGLONG floodStart;
+LRESULT CALLBACK FloodOverlay(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto *message = reinterpret_cast<MSG *>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && IsOverlay(message->hwnd) &&
+        MillisecondsBetween(floodStart, Timestamp()) < FloodMs)
+        PostMessageA(message->hwnd, WM_APP + 1, 0, 0);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Overlay, AFloodOfMessagesDoesNotPutOffTheEndOfTheHold)
+{
+    floodStart = Timestamp();
+    uint32_t result;
+    const double elapsed = TimeCallHooked(WH_GETMESSAGE, FloodOverlay, CallInterlaceStop, result);
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    ExpectLastsTheHold(elapsed);
+    EXPECT_FALSE(OverlayWindowExists());
 }
 
 } // namespace

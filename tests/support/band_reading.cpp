@@ -59,9 +59,9 @@ std::vector<SignalSeen> SignalsSeen(const SurfaceRecord &record, const SurfaceLa
 {
     std::vector<LONGLONG> gets, releases;
     for (const SurfaceEvent &event : record.events) {
-        if (event.call == SurfaceCall::GetDC && SUCCEEDED(event.result))
+        if (event.call == SurfaceCall::GetDC && event.result == DD_OK)
             gets.push_back(event.timestamp);
-        if (event.call == SurfaceCall::ReleaseDC && SUCCEEDED(event.result))
+        if (event.call == SurfaceCall::ReleaseDC && event.result == DD_OK)
             releases.push_back(event.timestamp);
     }
     std::vector<SignalSeen> signals;

@@ -98,31 +98,38 @@ void RecordingSurface::ApplyReportedLayout(DDSURFACEDESC2 *desc) const
 
 HRESULT RecordingSurface::GetSurfaceDesc(LPDDSURFACEDESC2 desc)
 {
-    if (settings.failGetSurfaceDesc) return Log(SurfaceCall::GetSurfaceDesc, DDERR_GENERIC);
+    if (settings.failGetSurfaceDesc && !FailsAfterDoing())
+        return Log(SurfaceCall::GetSurfaceDesc, Failure(DDERR_GENERIC));
     HRESULT result = real_->GetSurfaceDesc(desc);
     if (SUCCEEDED(result)) ApplyReportedLayout(desc);
+    if (settings.failGetSurfaceDesc) result = Failure(DDERR_GENERIC);
     return Log(SurfaceCall::GetSurfaceDesc, result);
 }
 
 HRESULT RecordingSurface::GetPixelFormat(LPDDPIXELFORMAT pixelFormat)
 {
-    if (settings.failGetPixelFormat) return Log(SurfaceCall::GetPixelFormat, DDERR_GENERIC);
+    if (settings.failGetPixelFormat && !FailsAfterDoing())
+        return Log(SurfaceCall::GetPixelFormat, Failure(DDERR_GENERIC));
     HRESULT result = real_->GetPixelFormat(pixelFormat);
     if (SUCCEEDED(result) && settings.reportedBitCount) pixelFormat->dwRGBBitCount = *settings.reportedBitCount;
+    if (settings.failGetPixelFormat) result = Failure(DDERR_GENERIC);
     return Log(SurfaceCall::GetPixelFormat, result);
 }
 
 HRESULT RecordingSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event)
 {
     const unsigned number = ++locks_;
+    record_.lockArguments.push_back(LockArguments{rect != nullptr, flags, event});
     if (record_.dcsHeld > 0) record_.lockHeldWithDc = true;
-    HRESULT result;
     if (IsChosenCall(settings.failLock, number)) {
-        result = DDERR_SURFACEBUSY;
-    } else {
-        result = real_->Lock(rect, desc, flags, event);
-        if (SUCCEEDED(result) && settings.relocateSecondLock && number == 2) RelocateLock(rect, desc);
+        if (FailsAfterDoing() && SUCCEEDED(real_->Lock(rect, desc, flags, event))) {
+            ApplyReportedLayout(desc);
+            real_->Unlock(rect);
+        }
+        return Log(SurfaceCall::Lock, Failure(DDERR_SURFACEBUSY));
     }
+    HRESULT result = real_->Lock(rect, desc, flags, event);
+    if (SUCCEEDED(result) && settings.relocateSecondLock && number == 2) RelocateLock(rect, desc);
     if (SUCCEEDED(result)) {
         if (IsChosenCall(settings.nullMemoryLock, number)) desc->lpSurface = nullptr;
         ApplyReportedLayout(desc);
@@ -150,7 +157,7 @@ HRESULT RecordingSurface::Unlock(LPRECT rect)
     }
     HRESULT result = real_->Unlock(rect);
     if (SUCCEEDED(result) && record_.locksHeld > 0) --record_.locksHeld;
-    if (IsChosenCall(settings.failUnlock, number)) result = DDERR_NOTLOCKED;
+    if (IsChosenCall(settings.failUnlock, number)) result = Failure(DDERR_NOTLOCKED);
     return Log(SurfaceCall::Unlock, result);
 }
 
@@ -158,7 +165,12 @@ HRESULT RecordingSurface::GetDC(HDC *dc)
 {
     const unsigned number = ++getDcs_;
     if (record_.locksHeld > 0) record_.lockHeldWithDc = true;
-    HRESULT result = IsChosenCall(settings.failGetDC, number) ? DDERR_GENERIC : real_->GetDC(dc);
+    if (IsChosenCall(settings.failGetDC, number)) {
+        if (FailsAfterDoing() && SUCCEEDED(real_->GetDC(dc)))
+            real_->ReleaseDC(*dc);
+        return Log(SurfaceCall::GetDC, Failure(DDERR_GENERIC));
+    }
+    HRESULT result = real_->GetDC(dc);
     if (SUCCEEDED(result)) ++record_.dcsHeld;
     return Log(SurfaceCall::GetDC, result);
 }

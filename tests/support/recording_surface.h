@@ -43,10 +43,23 @@ struct RecordingSettings {
     unsigned failUnlock = 0;             // DDERR_NOTLOCKED, the real surface unlocked all the same
     unsigned failGetDC = 0;              // DDERR_GENERIC, HDC untouched
 
+    // What the chosen failures above return instead of their own error. A positive
+    // result is a wrapper that did the work and undid it (Lock locked and unlocked again,
+    // GetDC got and gave back a DC, the queries filled their records): only the result
+    // tells it from success.
+    std::optional<HRESULT> failWith;
+
     // The 2nd Lock hands out a copy of the surface memory, written back at the next Unlock.
     bool relocateSecondLock = false;
 
     DWORD snapshotRows = 17;             // scan lines kept at each ReleaseDC, up to the height
+};
+
+// What each Lock was asked for.
+struct LockArguments {
+    bool rect;   // a rectangle was given
+    DWORD flags;
+    HANDLE event;
 };
 
 // What was seen. The wrapper's reference count starts at 1, the test's own.
@@ -55,6 +68,7 @@ struct SurfaceRecord {
     // The real surface's first snapshotRows scan lines right after each successful
     // ReleaseDC, pitch x rows bytes; empty when it could not be locked then.
     std::vector<std::vector<uint8_t>> releaseDcSnapshots;
+    std::vector<LockArguments> lockArguments;   // every Lock, failed or not
     std::vector<const void *> lockedMemory;   // lpSurface handed out by each successful Lock
     const void *relocatedFrom = nullptr;      // the real memory behind the relocated Lock
     LONG references = 1;
@@ -140,6 +154,8 @@ public:
 
 private:
     HRESULT Log(SurfaceCall call, HRESULT result);
+    HRESULT Failure(HRESULT own) const { return settings.failWith.value_or(own); }
+    bool FailsAfterDoing() const { return settings.failWith && *settings.failWith > 0; }
     void ApplyReportedLayout(DDSURFACEDESC2 *desc) const;
     void RelocateLock(LPRECT rect, LPDDSURFACEDESC2 desc);
     void SnapshotScanLines();

@@ -11,9 +11,10 @@ std::string Ms(double ms, const char *format)
     return text;
 }
 
-bool HoldMatches(double seenMs, double expectedMs)
+bool HoldMatches(double seenMs, const Expectation &expected)
 {
-    return seenMs >= expectedMs - HoldEarlyMs && seenMs <= expectedMs + HoldLateMs;
+    const HoldTolerance &tolerance = ToleranceFor(expected.place);
+    return seenMs >= expected.holdMs - tolerance.earlyMs && seenMs <= expected.holdMs + tolerance.lateMs;
 }
 
 // "none", "start code 1500.2 ms", "start code 1500.2 ms then stop code 3.1 ms".
@@ -43,9 +44,10 @@ std::string CodeDifference(const Expectation &expected, const std::vector<CodeSi
         if (seen.empty())
             return {};
     } else if (seen.size() == 1 && seen[0].code == expected.code) {
-        if (HoldMatches(seen[0].forMs, expected.holdMs))
+        if (HoldMatches(seen[0].forMs, expected))
             return {};
-        return "expected " + DescribeExpectedCode(expected) + " (" + HoldToleranceText() + "), saw " +
+        return "expected " + DescribeExpectedCode(expected) + " (" +
+               HoldToleranceText(ToleranceFor(expected.place)) + "), saw " +
                DescribeSightings(seen);
     }
     return "expected " + DescribeExpectedCode(expected) + ", saw " + DescribeSightings(seen);
@@ -53,9 +55,20 @@ std::string CodeDifference(const Expectation &expected, const std::vector<CodeSi
 
 }  // namespace
 
+const HoldTolerance &ToleranceFor(HoldPlace place)
+{
+    return place == HoldPlace::Window ? WindowHoldTolerance : SurfaceHoldTolerance;
+}
+
+std::string HoldToleranceText(const HoldTolerance &tolerance)
+{
+    return "-" + Ms(tolerance.earlyMs, "%.0f") + " ms/+" + Ms(tolerance.lateMs, "%.0f") + " ms";
+}
+
 std::string HoldToleranceText()
 {
-    return "-" + Ms(HoldEarlyMs, "%.0f") + " ms/+" + Ms(HoldLateMs, "%.0f") + " ms";
+    return HoldToleranceText(SurfaceHoldTolerance) + " on a surface, " + HoldToleranceText(WindowHoldTolerance) +
+           " in the overlay window";
 }
 
 std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept)

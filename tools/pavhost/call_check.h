@@ -6,12 +6,36 @@
 
 #include "call_record.h"
 #include "rule_model.h"
+#include "signal/window_signaller.h"   // OverlayGraceMs: the product's own fallback deadline
 
-// A hold may end this much earlier or later than expected and still pass.
-constexpr double HoldEarlyMs = 5;
-constexpr double HoldLateMs = 100;
+// How much earlier or later than its hold time a code may end and still pass; what the
+// product promises, and pavhost's own measuring.
+struct HoldTolerance {
+    double earlyMs;
+    double lateMs;
+};
+
+// Early, on both paths: the product holds by a Sleep or a timer of the full hold and does
+// not end it early, so these 5 ms are the measuring's alone. A hold runs from the first sample that shows the code whole to the
+// first that no longer does; a monitor thread that is descheduled as the code completes
+// sees it start late and the hold short. More than that short is the plug-in's fault.
+constexpr double MeasuringEarlyMs = 5;
+
+// On a surface the plug-in holds by a Sleep of the hold (signal/surface_signaller.cpp),
+// which ends no earlier than asked and promises no latest end. 100 ms late is pavhost's
+// slack for a busy machine waking the sleeping thread late; beyond it, the check fails.
+constexpr HoldTolerance SurfaceHoldTolerance = {MeasuringEarlyMs, 100};
+
+// In the overlay window the hold is the window's timer, from the end of the drawing; should
+// the timer or the drawing message not come, the plug-in ends the hold itself OverlayGraceMs
+// (250 ms) after it was due (signal/window_signaller.h). So a hold may end that late.
+constexpr HoldTolerance WindowHoldTolerance = {MeasuringEarlyMs, static_cast<double>(OverlayGraceMs)};
+
+const HoldTolerance &ToleranceFor(HoldPlace place);
 
 // "-5 ms/+100 ms".
+std::string HoldToleranceText(const HoldTolerance &tolerance);
+// Both: "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window".
 std::string HoldToleranceText();
 
 // One line per difference, e.g. "call 9 PrePause slot 0: expected stop code 500 ms, saw none";

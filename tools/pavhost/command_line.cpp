@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "escaped_text.h"
+#include "png_capture.h"
 #include "scenario.h"
 
 const char *UsageText()
@@ -12,9 +14,11 @@ const char *UsageText()
            "  --target offscreen  surface B is an offscreen 32-bit surface of the window's size (default)\n"
            "  --target screen     surface B is the primary surface: the band appears on the screen\n"
            "  --call \"HOOK ...\"   one call; repeat for more, made in the order given\n"
-           "  --scenario FILE     calls from FILE, one a line, '#' starts a comment\n"
+           "  --scenario FILE     calls from FILE, one a line, '#' starts a comment; no control\n"
+           "                      characters but the line end (LF or CR LF)\n"
            "  --check             compare every call with the hooks' rules; exit 1 on a difference\n"
-           "  --capture DIR       write PNGs of each code seen and of the picture put back\n"
+           "  --capture DIR       write PNGs of each code seen and of the picture put back into DIR,\n"
+           "                      an existing folder pavhost can write into\n"
            "  --json              the timeline as JSON Lines\n"
            "  --help              this text\n"
            "\n"
@@ -38,6 +42,7 @@ const char *UsageText()
 bool ParseCommandLine(int argc, char **argv, Options &options, std::string &error)
 {
     bool callsGiven = false;
+    std::vector<std::string> scenarios;   // the files named, for a message that there is nothing to check
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool takesValue = option == "--dll" || option == "--target" || option == "--call" ||
@@ -56,6 +61,10 @@ bool ParseCommandLine(int argc, char **argv, Options &options, std::string &erro
             options.dllPath = argv[++i];
         } else if (option == "--capture") {
             options.captureDir = argv[++i];
+            if (options.captureDir.empty()) {
+                error = "--capture \"\": no such folder";
+                return false;
+            }
         } else if (option == "--target") {
             const std::string target = argv[++i];
             if (target != "offscreen" && target != "screen") {
@@ -67,7 +76,7 @@ bool ParseCommandLine(int argc, char **argv, Options &options, std::string &erro
             HookCall call;
             std::string why;
             if (!ParseHookCall(argv[++i], call, why)) {
-                error = "--call \"" + std::string(argv[i]) + "\": " + why;
+                error = "--call \"" + Escaped(argv[i]) + "\": " + why;
                 return false;
             }
             options.calls.push_back(call);
@@ -75,13 +84,26 @@ bool ParseCommandLine(int argc, char **argv, Options &options, std::string &erro
         } else if (option == "--scenario") {
             if (!ReadScenarioFile(argv[++i], options.calls, error))
                 return false;
+            scenarios.push_back(argv[i]);
             callsGiven = true;
         } else {
-            error = "unknown option \"" + option + "\"";
+            error = "unknown option \"" + Escaped(option) + "\"";
             return false;
         }
     }
     if (!callsGiven)
         options.calls = DefaultScenario();
+    if (options.check && options.calls.empty()) {
+        // Only scenario files can leave the list empty: a --call always adds one.
+        std::string files;
+        for (const std::string &scenario : scenarios)
+            files += (files.empty() ? "" : ", ") + scenario;
+        error = "nothing to check: " + std::string(scenarios.size() > 1 ? "scenarios " : "scenario ") + files +
+                (scenarios.size() > 1 ? " have" : " has") + " no calls";
+        return false;
+    }
+    // Before any hook runs: a run that cannot keep its captures is not started.
+    if (!options.captureDir.empty() && !CheckCaptureFolder(options.captureDir, error))
+        return false;
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "escaped_text.h"
+
 namespace {
 
 struct ValueCounts {
@@ -64,7 +66,7 @@ bool ParseHookCall(const std::string &text, HookCall &call, std::string &error)
     }
     call.hook = FindHook(name);
     if (call.hook == nullptr) {
-        error = "unknown hook \"" + name + "\"";
+        error = "unknown hook \"" + Escaped(name) + "\"";
         return false;
     }
     const ValueCounts counts = CountsFor(call.hook->kind);
@@ -72,7 +74,7 @@ bool ParseHookCall(const std::string &text, HookCall &call, std::string &error)
     for (std::string word; words >> word;) {
         std::uint32_t value = 0;
         if (!ParseValue(word, value)) {
-            error = "\"" + word + "\" is not a 32-bit unsigned number";
+            error = "\"" + Escaped(word) + "\" is not a 32-bit unsigned number";
             return false;
         }
         call.values.push_back(value);

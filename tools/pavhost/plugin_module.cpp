@@ -1,28 +1,170 @@
 #include "plugin_module.h"
 
+#include <cstdio>
+#include <cstring>
 #include <map>
+
+#include "escaped_text.h"
 
 #include "PavLum_DD7.h"
 
 namespace {
 
-// Name -> ordinal, read from the module's export directory: GetProcAddress alone cannot
-// tell two ordinals apart that share one function.
-std::map<std::string, WORD> ExportedOrdinals(HMODULE module)
+std::string HexRva(std::uint64_t value)
 {
-    std::map<std::string, WORD> ordinals;
-    const auto *base = reinterpret_cast<const BYTE *>(module);
-    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    if (directory.VirtualAddress == 0)
-        return ordinals;
-    const auto *exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + directory.VirtualAddress);
-    const auto *names = reinterpret_cast<const DWORD *>(base + exports->AddressOfNames);
-    const auto *indices = reinterpret_cast<const WORD *>(base + exports->AddressOfNameOrdinals);
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-        ordinals[reinterpret_cast<const char *>(base + names[i])] = static_cast<WORD>(indices[i] + exports->Base);
-    return ordinals;
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The loaded image as its PE headers describe it: every RVA the walk follows is first
+// checked to lie, with all the bytes it is read for, inside SizeOfImage, so that a
+// damaged export table is refused rather than read outside the module.
+class LoadedImage {
+public:
+    explicit LoadedImage(HMODULE module) : base_(reinterpret_cast<const BYTE *>(module)) {}
+
+    // Reads the headers; false with the reason when they are not those of a 32-bit PE image.
+    bool ReadHeaders(std::string &error)
+    {
+        // Until SizeOfImage is known, the headers are read only inside the first mapped region.
+        MEMORY_BASIC_INFORMATION region;
+        if (VirtualQuery(base_, &region, sizeof region) == 0) {
+            error = "its headers cannot be looked at (error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
+        size_ = region.RegionSize;
+        IMAGE_DOS_HEADER dos;
+        if (!Copy(0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0) {
+            error = "it has no MZ header";
+            return false;
+        }
+        if (!Copy(static_cast<DWORD>(dos.e_lfanew), nt_) || nt_.Signature != IMAGE_NT_SIGNATURE ||
+            nt_.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
+            error = "it has no 32-bit PE header";
+            return false;
+        }
+        size_ = nt_.OptionalHeader.SizeOfImage;
+        return true;
+    }
+
+    std::string SizeText() const { return "SizeOfImage " + HexRva(size_); }
+
+    // `count` items of `itemSize` bytes at `rva` lie inside the image.
+    bool Holds(DWORD rva, std::uint64_t count, std::uint64_t itemSize) const
+    {
+        const std::uint64_t bytes = count * itemSize;   // at most 2^32 * 2^32: no overflow in 64 bits
+        return rva <= size_ && bytes <= size_ - rva;
+    }
+    const IMAGE_DATA_DIRECTORY *ExportEntry() const
+    {
+        if (nt_.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
+            return nullptr;
+        return &nt_.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    }
+    template <typename T> bool Copy(DWORD rva, T &value) const
+    {
+        if (!Holds(rva, 1, sizeof value))
+            return false;
+        std::memcpy(&value, base_ + rva, sizeof value);
+        return true;
+    }
+    // Only after Holds(rva, index + 1, sizeof(T)).
+    template <typename T> T Item(DWORD rva, DWORD index) const
+    {
+        T value;
+        std::memcpy(&value, base_ + rva + std::uint64_t{index} * sizeof(T), sizeof value);
+        return value;
+    }
+    // The NUL-terminated string at `rva`, or false when it does not end inside the image.
+    bool String(DWORD rva, std::string &text) const
+    {
+        if (!Holds(rva, 1, 1))
+            return false;
+        const void *end = std::memchr(base_ + rva, 0, size_ - rva);
+        if (end == nullptr)
+            return false;
+        text.assign(reinterpret_cast<const char *>(base_ + rva), static_cast<const BYTE *>(end) - (base_ + rva));
+        return true;
+    }
+
+private:
+    const BYTE *base_;
+    std::uint64_t size_ = 0;
+    IMAGE_NT_HEADERS32 nt_ = {};
+};
+
+std::string ArrayText(const char *what, DWORD rva, DWORD count)
+{
+    return std::string("its export ") + what + " (RVA " + HexRva(rva) + ", " + std::to_string(count) +
+           (count == 1 ? " entry)" : " entries)");
+}
+
+// Name -> ordinal, read from the module's export directory (GetProcAddress
+// alone cannot tell two ordinals apart that share one function), with bounds checks
+// throughout. On a damaged table returns false with the reason in one line.
+bool ReadExports(HMODULE module, std::map<std::string, WORD> &exports, std::string &error)
+{
+    LoadedImage image(module);
+    if (!image.ReadHeaders(error))
+        return false;
+    const IMAGE_DATA_DIRECTORY *entry = image.ExportEntry();
+    if (entry == nullptr || (entry->VirtualAddress == 0 && entry->Size == 0)) {
+        error = "it has no export directory";
+        return false;
+    }
+    const std::string inside = " lies outside its image (" + image.SizeText() + ")";
+    const std::string directoryText =
+        "its export directory (RVA " + HexRva(entry->VirtualAddress) + ", " + std::to_string(entry->Size) + " bytes)";
+    if (!image.Holds(entry->VirtualAddress, 1, entry->Size)) {
+        error = directoryText + inside;
+        return false;
+    }
+    IMAGE_EXPORT_DIRECTORY directory;
+    if (entry->Size < sizeof directory || !image.Copy(entry->VirtualAddress, directory)) {
+        error = directoryText + " is shorter than an export directory (" + std::to_string(sizeof directory) +
+                " bytes)";
+        return false;
+    }
+    const DWORD functionCount = directory.NumberOfFunctions, nameCount = directory.NumberOfNames;
+    if (!image.Holds(directory.AddressOfFunctions, functionCount, sizeof(DWORD))) {
+        error = ArrayText("address array", directory.AddressOfFunctions, functionCount) + inside;
+        return false;
+    }
+    if (!image.Holds(directory.AddressOfNames, nameCount, sizeof(DWORD))) {
+        error = ArrayText("name pointer array", directory.AddressOfNames, nameCount) + inside;
+        return false;
+    }
+    if (!image.Holds(directory.AddressOfNameOrdinals, nameCount, sizeof(WORD))) {
+        error = ArrayText("name ordinal array", directory.AddressOfNameOrdinals, nameCount) + inside;
+        return false;
+    }
+    for (DWORD i = 0; i < nameCount; ++i) {
+        const std::string which = "its export name " + std::to_string(i + 1) + " of " + std::to_string(nameCount);
+        const DWORD nameRva = image.Item<DWORD>(directory.AddressOfNames, i);
+        std::string name;
+        if (!image.String(nameRva, name)) {
+            error = which + " (RVA " + HexRva(nameRva) + ")" +
+                    (image.Holds(nameRva, 1, 1) ? " does not end inside its image (" + image.SizeText() + ")"
+                                                : inside);
+            return false;
+        }
+        const WORD index = image.Item<WORD>(directory.AddressOfNameOrdinals, i);
+        if (index >= functionCount) {
+            error = which + " (\"" + Escaped(name, 64) + "\") has the address index " + std::to_string(index) +
+                    ", past the " + std::to_string(functionCount) + " entries of its export address array";
+            return false;
+        }
+        // A forwarder's RVA lies in the export directory, inside the image too; GetProcAddress follows it.
+        const DWORD functionRva = image.Item<DWORD>(directory.AddressOfFunctions, index);
+        if (functionRva == 0 || !image.Holds(functionRva, 1, 1)) {
+            error = which + " (\"" + Escaped(name, 64) + "\") has its address at RVA " + HexRva(functionRva) +
+                    (functionRva == 0 ? ", none" : inside);
+            return false;
+        }
+        exports[name] = static_cast<WORD>(index + directory.Base);
+    }
+    return true;
 }
 
 template <typename Hook> Hook As(FARPROC entry)
@@ -46,10 +188,14 @@ bool PluginModule::Load(const std::string &path, std::string &error)
         error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    const std::map<std::string, WORD> ordinals = ExportedOrdinals(module_);
+    std::map<std::string, WORD> exports;
+    if (!ReadExports(module_, exports, error)) {
+        error = path + ": " + error;
+        return false;
+    }
     for (const HookInfo &hook : AllHooks()) {
-        const auto found = ordinals.find(hook.exportName);
-        if (found == ordinals.end()) {
+        const auto found = exports.find(hook.exportName);
+        if (found == exports.end()) {
             error = path + " does not export " + hook.exportName;
             return false;
         }

@@ -43,12 +43,44 @@ std::string CallPrefix(const std::string &folder, const CallRecord &record)
 
 }  // namespace
 
-bool PrepareCaptureFolder(const std::string &folder, std::string &error)
+bool CheckCaptureFolder(const std::string &folder, std::string &error)
 {
-    if (CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-        return true;
-    error = "cannot make the capture folder " + folder + " (error " + std::to_string(GetLastError()) + ")";
-    return false;
+    const std::string option = "--capture " + folder + ": ";
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD why = GetLastError();
+        error = option + (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND
+                              ? std::string("no such folder")
+                              : "cannot be looked at (error " + std::to_string(why) + ")");
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        error = option + "not a folder";
+        return false;
+    }
+    // A name of this process's own, so that two runs into one folder do not meet.
+    const char last = folder.back();
+    const std::string probe = folder + (last == '/' || last == '\\' ? "" : "/") + "pavhost-probe-" +
+                              std::to_string(GetCurrentProcessId()) + ".tmp";
+    const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = option + "cannot create a file in it (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    DWORD written = 0;
+    const BOOL wrote = WriteFile(file, "p", 1, &written, nullptr);
+    const DWORD writeError = GetLastError();
+    CloseHandle(file);
+    if (!DeleteFileA(probe.c_str())) {
+        error = option + "cannot delete the probe file " + probe + " (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    if (!wrote || written != 1) {
+        error = option + "cannot write into a file in it (error " + std::to_string(writeError) + ")";
+        return false;
+    }
+    return true;
 }
 
 bool WriteCallCaptures(const std::string &folder, const CallRecord &record, const PixelCopy &restored,

@@ -7,8 +7,9 @@
 #include "call_record.h"
 #include "picture_reader.h"
 
-// Makes the folder if it is missing; on failure says why in `error`.
-bool PrepareCaptureFolder(const std::string &folder, std::string &error);
+// True when `folder` is an existing folder pavhost can write into: a probe file is
+// made there and deleted again. Otherwise says why in `error`, in one line.
+bool CheckCaptureFolder(const std::string &folder, std::string &error);
 
 // Writes e.g. call03_PostStart_start_band.png, call03_PostStart_start_picture.png and
 // call03_PostStart_restored.png. Calls that showed no code write nothing.

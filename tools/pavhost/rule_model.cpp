@@ -10,9 +10,9 @@ constexpr double ShortHoldMs = 500;
 constexpr Expectation Nothing = {ResultOk, band::Code::None, 0, false};
 constexpr Expectation Refused = {ResultFailed, band::Code::None, 0, false};
 
-constexpr Expectation Shows(band::Code code, double holdMs)
+constexpr Expectation Shows(band::Code code, double holdMs, HoldPlace place = HoldPlace::Surface)
 {
-    return {ResultOk, code, holdMs, false};
+    return {ResultOk, code, holdMs, false, place};
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ Expectation RuleModel::Next(const HookCall &call)
         if (number != 0)
             return Refused;
         const bool start = call.hook->id == HookId::InterlaceStart;
-        return Shows(start ? band::Code::Interlace : band::Code::Stop, LongHoldMs);
+        return Shows(start ? band::Code::Interlace : band::Code::Stop, LongHoldMs, HoldPlace::Window);
     }
     case HookKind::InterlaceReversed:
         return Refused;

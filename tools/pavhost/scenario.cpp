@@ -1,6 +1,12 @@
 #include "scenario.h"
 
-#include <fstream>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "escaped_text.h"
 
 namespace {
 
@@ -10,6 +16,39 @@ HookCall Call(const char *text)
     std::string unused;
     ParseHookCall(text, call, unused);
     return call;
+}
+
+constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The whole file, or false with the reason: it cannot be opened, or a read failed
+// before its end (a file given as a folder is named as one).
+bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &error)
+{
+    errno = 0;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        const int openError = errno;
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            error = "cannot read scenario " + path + ": it is a folder, not a file";
+        else
+            error = "cannot read scenario " + path + ": " + std::strerror(openError);
+        return false;
+    }
+    bytes.clear();
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int readError = errno;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read scenario " + path + " to its end: " +
+                (readError != 0 ? std::strerror(readError) : "read error") + " after " +
+                std::to_string(bytes.size()) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -28,21 +67,36 @@ std::vector<HookCall> DefaultScenario()
 
 bool ReadScenarioFile(const std::string &path, std::vector<HookCall> &calls, std::string &error)
 {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read scenario " + path;
-        return false;
-    }
-    int lineNumber = 0;
-    for (std::string line; std::getline(file, line);) {
-        ++lineNumber;
+    std::string bytes;
+    return ReadWholeFile(path, bytes, error) && ParseScenario(path, bytes, calls, error);
+}
+
+bool ParseScenario(const std::string &name, const std::string &bytes, std::vector<HookCall> &calls,
+                   std::string &error)
+{
+    std::size_t start = bytes.compare(0, 3, Utf8ByteOrderMark) == 0 ? 3 : 0;
+    for (int lineNumber = 1; start < bytes.size(); ++lineNumber) {
+        const std::size_t end = bytes.find('\n', start);
+        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? bytes.size() : end + 1;
+        // CR LF ends a line as LF does; a CR anywhere else is a control character.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string where = name + " line " + std::to_string(lineNumber);
+        for (std::size_t column = 0; column < line.size(); ++column) {
+            if (IsControlByte(static_cast<unsigned char>(line[column]))) {
+                error = where + ": control character " + Escaped(line.substr(column, 1)) + " at column " +
+                        std::to_string(column + 1) + ": \"" + Escaped(line) + "\"";
+                return false;
+            }
+        }
         line = line.substr(0, line.find('#'));
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
+        if (line.find_first_not_of(' ') == std::string::npos)
             continue;
         HookCall call;
         std::string why;
         if (!ParseHookCall(line, call, why)) {
-            error = path + " line " + std::to_string(lineNumber) + ": " + why;
+            error = where + ": " + why;
             return false;
         }
         calls.push_back(call);

@@ -108,9 +108,8 @@ int RunScenario(const Options &options)
     PluginModule plugin;
     if (!plugin.Load(dllPath, error))
         return Fail(error);
+    // The capture folder was checked with the command line, before the plug-in was loaded.
     const bool capture = !options.captureDir.empty();
-    if (capture && !PrepareCaptureFolder(options.captureDir, error))
-        return Fail(error);
 
     HWND window = CreateHostWindow();
     if (window == nullptr)

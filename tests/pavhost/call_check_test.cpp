@@ -1,0 +1,95 @@
+// pavhost's check of a hold against what the product promises: a surface hold may end
+// 5 ms early (the measuring) and 100 ms late (pavhost's slack); an overlay window's hold
+// 5 ms early and OverlayGraceMs late (the product's own fallback deadline).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "call_check.h"
+#include "hook_call.h"
+#include "rule_model.h"
+
+namespace {
+
+HookCall Call(const char *text)
+{
+    HookCall call;
+    std::string error;
+    EXPECT_TRUE(ParseHookCall(text, call, error)) << text << ": " << error;
+    return call;
+}
+
+// The differences CompareCall finds when `call` showed `code` for `forMs`, expected to hold `holdMs`.
+std::vector<std::string> Compare(const char *call, band::Code code, double forMs, double holdMs, HoldPlace place)
+{
+    CallRecord record;
+    record.number = 1;
+    record.call = Call(call);
+    record.result = 0;
+    CodeSighting sighting;
+    sighting.code = code;
+    sighting.forMs = forMs;
+    record.seen.sightings.push_back(sighting);
+    const Expectation expected = {0, code, holdMs, false, place};
+    return CompareCall(record, expected, false);
+}
+
+TEST(HoldTolerance, TheOverlayWindowMayEndAsLateAsTheProductsFallbackDeadline)
+{
+    static_assert(WindowHoldTolerance.lateMs == OverlayGraceMs, "the window's slack is the product's own");
+    EXPECT_EQ(OverlayGraceMs, 250u);
+    EXPECT_EQ(HoldToleranceText(), "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window");
+}
+
+TEST(HoldTolerance, EachHoldIsJudgedByWhereItIsShown)
+{
+    const struct {
+        const char *call;
+        band::Code code;
+        double holdMs;
+        HoldPlace place;
+        double forMs;
+        bool passes;
+    } cases[] = {
+        {"InterlaceStart 0", band::Code::Interlace, 1500, HoldPlace::Window, 1495, true},
+        {"InterlaceStart 0", band::Code::Interlace, 1500, HoldPlace::Window, 1494.9, false},
+        {"InterlaceStop 0", band::Code::Stop, 1500, HoldPlace::Window, 1750, true},
+        {"InterlaceStop 0", band::Code::Stop, 1500, HoldPlace::Window, 1750.1, false},
+        {"InterlaceStop 0", band::Code::Stop, 1500, HoldPlace::Window, 1640, true},
+        {"PostStart 0", band::Code::Start, 1500, HoldPlace::Surface, 1495, true},
+        {"PostStart 0", band::Code::Start, 1500, HoldPlace::Surface, 1494.9, false},
+        {"PostStart 0", band::Code::Start, 1500, HoldPlace::Surface, 1600, true},
+        {"PostStart 0", band::Code::Start, 1500, HoldPlace::Surface, 1600.1, false},
+        {"PrePause 0", band::Code::Stop, 500, HoldPlace::Surface, 640, false},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> differences = Compare(c.call, c.code, c.forMs, c.holdMs, c.place);
+        EXPECT_EQ(differences.empty(), c.passes) << c.call << " held " << c.forMs << " ms"
+                                                 << (differences.empty() ? "" : ": " + differences[0]);
+    }
+}
+
+TEST(HoldTolerance, AFailureNamesTheToleranceOfItsPlace)
+{
+    const std::vector<std::string> window =
+        Compare("InterlaceStop 0", band::Code::Stop, 1800, 1500, HoldPlace::Window);
+    ASSERT_EQ(window.size(), 1u);
+    EXPECT_EQ(window[0], "call 1 InterlaceStop option 0: expected stop code 1500 ms (-5 ms/+250 ms), saw stop code "
+                         "1800.0 ms");
+    const std::vector<std::string> surface = Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface);
+    ASSERT_EQ(surface.size(), 1u);
+    EXPECT_EQ(surface[0], "call 1 PrePause slot 0: expected stop code 500 ms (-5 ms/+100 ms), saw stop code 620.0 ms");
+}
+
+TEST(HoldTolerance, TheRuleModelPutsTheInterlaceHooksInTheWindow)
+{
+    RuleModel model;
+    EXPECT_EQ(model.Next(Call("InterlaceStart 0")).place, HoldPlace::Window);
+    EXPECT_EQ(model.Next(Call("InterlaceStop 0")).place, HoldPlace::Window);
+    EXPECT_EQ(model.Next(Call("PostInitialize 0")).place, HoldPlace::Surface);
+    EXPECT_EQ(model.Next(Call("PostStart 0")).place, HoldPlace::Surface);
+    EXPECT_EQ(model.Next(Call("PreDeinitialize 0")).place, HoldPlace::Surface);
+}
+
+}  // namespace
