@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "band_monitor.h"
-#include "clock.h"
 #include "decoder/band_decoder.h"
 #include "signal_cost/sample_stats.h"
-#include "support/counter_clock.h"
+#include "counter_clock.h"
 #include "support/start_code_colours.h"
 
 namespace {
@@ -20,7 +19,7 @@ double SamplesPerMs(Watched watched, const SurfaceMemory &memory)
 {
     BandMonitor monitor(watched, memory, false);
     Sleep(WatchMs);
-    const MonitorReport report = monitor.Finish(ClockNow());
+    const MonitorReport report = monitor.Finish(Timestamp());
     return report.spanMs > 0 ? report.samples / report.spanMs : 0;
 }
 
@@ -45,9 +44,9 @@ Spread DecodeMicroseconds(int width)
                                   band::PixelOrder::Bgrx};
     std::vector<double> times;
     for (int call = 0; call < DecodeCalls; ++call) {
-        const LONGLONG start = CounterTicks();
+        const LONGLONG start = Timestamp();
         const band::BandReading reading = band::ReadBand(band);
-        times.push_back(TicksToMicroseconds(CounterTicks() - start));
+        times.push_back(MicrosecondsBetween(start, Timestamp()));
         if (reading.code != band::Code::Start)
             return {-1, -1, -1};
     }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "overlay/thread_cpu.h"
-#include "support/recording_surface.h"
+#include "counter_clock.h"
 #include "support/screen_watch.h"
 
 using namespace testsupport;

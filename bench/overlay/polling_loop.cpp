@@ -3,17 +3,17 @@
 #include <windows.h>
 
 #include "overlay/thread_cpu.h"
-#include "support/recording_surface.h"
+#include "counter_clock.h"
 
 double PollingLoopCpuPercent(double durationMs)
 {
     const double cpuBefore = ThreadCpuMs();
-    const LONGLONG start = testsupport::Timestamp();
+    const LONGLONG start = Timestamp();
     double elapsed = 0;
     MSG message;
     while (elapsed < durationMs) {
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-        elapsed = testsupport::MillisecondsBetween(start, testsupport::Timestamp());
+        elapsed = MillisecondsBetween(start, Timestamp());
     }
     return (ThreadCpuMs() - cpuBefore) / elapsed * 100.0;
 }

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "support/recording_surface.h"
+#include "counter_clock.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ double ThreadCpuMs()
 
 double ThreadCpuStepMs(double spinMs)
 {
-    const LONGLONG start = testsupport::Timestamp();
+    const LONGLONG start = Timestamp();
     double last = ThreadCpuMs();
     double smallest = 0;
-    while (testsupport::MillisecondsBetween(start, testsupport::Timestamp()) < spinMs) {
+    while (MillisecondsBetween(start, Timestamp()) < spinMs) {
         const double now = ThreadCpuMs();
         if (now > last && (smallest == 0 || now - last < smallest))
             smallest = now - last;

@@ -8,7 +8,7 @@
 #include "signal_cost/floor_calls.h"
 #include "signal_cost/sample_stats.h"
 #include "support/bench_surfaces.h"
-#include "support/counter_clock.h"
+#include "counter_clock.h"
 
 namespace {
 
@@ -34,19 +34,19 @@ bool TimeSignalAndFloor(IDirectDrawSurface7 *surface, Timings &timings)
 {
     std::vector<std::uint8_t> band;
     for (int call = 0; call < WarmUpCalls + TimedCalls; ++call) {
-        const LONGLONG start = CounterTicks();
+        const LONGLONG start = Timestamp();
         const bool signalled = ShowCodeOnSurface(surface, surface, StartCode, SignalRows, 0) == ResultOk;
-        const LONGLONG signalEnd = CounterTicks();
+        const LONGLONG signalEnd = Timestamp();
         const bool floored = RunSignalFloor(surface, band);
-        const LONGLONG floorEnd = CounterTicks();
+        const LONGLONG floorEnd = Timestamp();
         const bool flooredWithBlock = RunSignalFloorWithSaveBlock(surface);
-        const LONGLONG blockFloorEnd = CounterTicks();
+        const LONGLONG blockFloorEnd = Timestamp();
         if (!signalled || !floored || !flooredWithBlock)
             return false;
         if (call >= WarmUpCalls) {
-            timings.signal.push_back(TicksToMicroseconds(signalEnd - start));
-            timings.floor.push_back(TicksToMicroseconds(floorEnd - signalEnd));
-            timings.floorWithBlock.push_back(TicksToMicroseconds(blockFloorEnd - floorEnd));
+            timings.signal.push_back(MicrosecondsBetween(start, signalEnd));
+            timings.floor.push_back(MicrosecondsBetween(signalEnd, floorEnd));
+            timings.floorWithBlock.push_back(MicrosecondsBetween(floorEnd, blockFloorEnd));
         }
     }
     return true;

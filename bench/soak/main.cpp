@@ -13,7 +13,7 @@
 #include "soak/process_memory.h"
 #include "soak/surface_dc_counter.h"
 #include "support/bench_surfaces.h"
-#include "support/counter_clock.h"
+#include "counter_clock.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ int main(int argc, char **argv)
     }
     StartCountingSurfaceDCs(surface.get());
 
-    const LONGLONG start = CounterTicks();
+    const LONGLONG start = Timestamp();
     const unsigned long soakFailed = RunSignals(surface.get(), signals);
-    const double elapsedUs = TicksToMicroseconds(CounterTicks() - start);
+    const double elapsedUs = MicrosecondsBetween(start, Timestamp());
 
     const DcCallCounts dcs = StopCountingSurfaceDCs(surface.get());
     const BrushCallCounts brushes = StopCountingBrushCalls();

@@ -30,20 +30,6 @@ const char *SurfaceCallName(SurfaceCall call)
     return "?";
 }
 
-LONGLONG Timestamp()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
-double MillisecondsBetween(LONGLONG start, LONGLONG end)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return double(end - start) * 1000.0 / double(frequency.QuadPart);
-}
-
 size_t SurfaceRecord::Count(SurfaceCall call) const
 {
     return std::count_if(events.begin(), events.end(), [call](const SurfaceEvent &e) { return e.call == call; });

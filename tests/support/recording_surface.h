@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "counter_clock.h"
+
 namespace testsupport {
 
 enum class SurfaceCall { Lock, Unlock, GetDC, ReleaseDC, AddRef, Release, GetSurfaceDesc, GetPixelFormat };
@@ -20,11 +22,8 @@ const char *SurfaceCallName(SurfaceCall call);
 struct SurfaceEvent {
     SurfaceCall call;
     HRESULT result;       // S_OK for AddRef and Release
-    LONGLONG timestamp;   // QueryPerformanceCounter
+    LONGLONG timestamp;   // Timestamp()
 };
-
-LONGLONG Timestamp();
-double MillisecondsBetween(LONGLONG start, LONGLONG end);
 
 // A call number (1-based, counted per kind of call) that matches every call.
 constexpr unsigned EveryCall = UINT_MAX;

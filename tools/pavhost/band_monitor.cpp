@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "clock.h"
+#include "counter_clock.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ MonitorReport BandMonitor::Finish(LONGLONG callStart)
     stop_ = true;
     thread_.join();
     for (std::size_t i = 0; i < report_.sightings.size(); ++i) {
-        report_.sightings[i].atMs = MsBetween(callStart, sightingTimes_[2 * i]);
-        report_.sightings[i].forMs = MsBetween(sightingTimes_[2 * i], sightingTimes_[2 * i + 1]);
+        report_.sightings[i].atMs = MillisecondsBetween(callStart, sightingTimes_[2 * i]);
+        report_.sightings[i].forMs = MillisecondsBetween(sightingTimes_[2 * i], sightingTimes_[2 * i + 1]);
     }
     return report_;
 }
@@ -63,7 +63,7 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
                 break;
             continue;
         }
-        sampleTime = ClockNow();
+        sampleTime = Timestamp();
         // Most samples repeat the one before; only a change needs decoding.
         const bool changed = report_.samples == 0 || sample.bytes != previous.bytes;
         const band::Code code = changed ? DecodeBand(sample) : previousCode;
@@ -91,6 +91,6 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
     }
     if (previousCode != band::Code::None)
         sightingTimes_.push_back(sampleTime);
-    report_.spanMs = MsBetween(firstTime, sampleTime);
+    report_.spanMs = MillisecondsBetween(firstTime, sampleTime);
     report_.bandKept = report_.samples > 0 && previous.bytes == first.bytes;
 }

@@ -40,7 +40,7 @@ public:
     BandMonitor &operator=(const BandMonitor &) = delete;
 
     // After the call has returned: takes one more sample, stops the thread and reports,
-    // with times counted from callStart (a ClockNow() reading).
+    // with times counted from callStart (a Timestamp() reading).
     MonitorReport Finish(LONGLONG callStart);
 
 private:

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "call_check.h"
-#include "clock.h"
+#include "counter_clock.h"
 #include "direct_draw_host.h"
 #include "host_window.h"
 #include "plugin_module.h"
@@ -36,14 +36,14 @@ public:
     // Draws, presents and pumps messages for `ms`; false once the window is closed.
     bool Animate(double ms)
     {
-        const LONGLONG start = ClockNow();
+        const LONGLONG start = Timestamp();
         do {
             DrawTestPicture(host_.Picture(), frame_++);
             host_.Present();
             if (!PumpMessages())
                 return false;
             Sleep(FrameMs);
-        } while (MsBetween(start, ClockNow()) < ms);
+        } while (MillisecondsBetween(start, Timestamp()) < ms);
         return true;
     }
 
@@ -76,12 +76,12 @@ CallRecord MakeCall(const CallSetting &setting, const HookCall &call, Watched wa
     record.watched = watched;
     record.valueBefore = record.valueAfter = ValueBeforePreQueue;
     BandMonitor monitor(watched, setting.surfaceBMemory, setting.capture);
-    const LONGLONG start = ClockNow();
+    const LONGLONG start = Timestamp();
     record.result = setting.plugin.Call(call, setting.surfaces, &record.valueAfter);
-    const LONGLONG end = ClockNow();
+    const LONGLONG end = Timestamp();
     record.seen = monitor.Finish(start);
-    record.atMs = MsBetween(setting.scenarioStart, start);
-    record.tookMs = MsBetween(start, end);
+    record.atMs = MillisecondsBetween(setting.scenarioStart, start);
+    record.tookMs = MillisecondsBetween(start, end);
     return record;
 }
 
@@ -128,7 +128,7 @@ int RunScenario(const Options &options)
     bool windowOpen = stage.Animate(FirstShowMs);
     const HostSurfaces surfaces = {host.Primary(),
                                    options.target == Target::Screen ? host.Primary() : host.Picture()};
-    const CallSetting setting = {plugin, surfaces, host.PictureMemory(), capture, ClockNow()};
+    const CallSetting setting = {plugin, surfaces, host.PictureMemory(), capture, Timestamp()};
     for (std::size_t i = 0; i < options.calls.size() && windowOpen; ++i) {
         const Watched watched = WatchedFor(options.calls[i], options.target);
         CallRecord record = MakeCall(setting, options.calls[i], watched);
