@@ -132,25 +132,6 @@ Interpretation BestInterpretation(const Picture &picture, const MeasuredRows &ro
     return best;
 }
 
-bool Spells(const std::vector<RowReading> &rows, Code code)
-{
-    const std::array<int, BandRows> &expected = CodeRows(code);
-    for (int row = 0; row < BandRows; ++row)
-        if (!rows[row].uniform || rows[row].paletteIndex != expected[row])
-            return false;
-    return true;
-}
-
-Code CodeSpelled(const std::vector<RowReading> &rows)
-{
-    if (rows.size() < BandRows)
-        return Code::None;
-    for (Code code : {Code::Start, Code::Interlace, Code::Stop})
-        if (Spells(rows, code))
-            return code;
-    return Code::None;
-}
-
 }  // namespace
 
 const char *CodeName(Code code)

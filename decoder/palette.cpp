@@ -1,29 +1,46 @@
 #include "decoder/palette.h"
 
+#include <iterator>
+
+#include "decoder/code_oracle.h"
+
 namespace band {
 
 namespace {
 
-constexpr Rgb Colours[PaletteSize] = {
-    {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 255, 255}, {0, 0, 255}, {0, 255, 255},
-};
-constexpr const char *Names[PaletteSize] = {"black", "red", "green", "yellow", "white", "blue", "cyan"};
+static_assert(std::size(oracle::Palette) == PaletteSize);
 
-// Rows 0-13 are shared; row 14 alone tells the codes apart.
-constexpr std::array<int, BandRows> StartRows = {1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 3, 0, 3, 0, 2, 0};
-constexpr std::array<int, BandRows> InterlaceRows = {1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 3, 0, 3, 0, 1, 0};
-constexpr std::array<int, BandRows> StopRows = {1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 3, 0, 3, 0, 0, 0};
+constexpr std::array<int, BandRows> IndicesOf(Code code)
+{
+    std::array<int, BandRows> indices{};
+    for (int row = 0; row < BandRows; ++row)
+        indices[row] = oracle::CodeRows(code)[row].index;
+    return indices;
+}
+
+constexpr std::array<int, BandRows> StartRows = IndicesOf(Code::Start);
+constexpr std::array<int, BandRows> InterlaceRows = IndicesOf(Code::Interlace);
+constexpr std::array<int, BandRows> StopRows = IndicesOf(Code::Stop);
+
+bool Spells(const std::vector<RowReading> &rows, Code code)
+{
+    const std::array<int, BandRows> &expected = CodeRows(code);
+    for (int row = 0; row < BandRows; ++row)
+        if (!rows[row].uniform || rows[row].paletteIndex != expected[row])
+            return false;
+    return true;
+}
 
 }  // namespace
 
 const Rgb &PaletteColour(int index)
 {
-    return Colours[index];
+    return oracle::Palette[index].rgb;
 }
 
 const char *PaletteName(int index)
 {
-    return index < 0 ? "none" : Names[index];
+    return index < 0 ? "none" : oracle::Palette[index].name;
 }
 
 const std::array<int, BandRows> &CodeRows(Code code)
@@ -36,6 +53,16 @@ const std::array<int, BandRows> &CodeRows(Code code)
     default:
         return StartRows;
     }
+}
+
+Code CodeSpelled(const std::vector<RowReading> &rows)
+{
+    if (rows.size() < BandRows)
+        return Code::None;
+    for (Code code : oracle::AllCodes)
+        if (Spells(rows, code))
+            return code;
+    return Code::None;
 }
 
 }  // namespace band

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "decoder/band_decoder.h"
 
@@ -15,5 +16,8 @@ const char *PaletteName(int index);   // "none" for -1
 
 // The palette index of each row of `code`, top row first; `code` is not None.
 const std::array<int, BandRows> &CodeRows(Code code);
+
+// The code that all 16 rows spell, each uniform and of its code's colour; None otherwise.
+Code CodeSpelled(const std::vector<RowReading> &rows);
 
 }  // namespace band

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "decoder/band_decoder.h"
-#include "oracle/code_oracle.h"
+#include "decoder/code_oracle.h"
 
 namespace {
 

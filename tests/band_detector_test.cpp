@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "decoder/band_detector.h"
-#include "oracle/code_oracle.h"
+#include "decoder/code_oracle.h"
 
 namespace {
 
@@ -372,7 +372,6 @@ TEST(BandDetector, EndsAHoldOneFramePeriodAfterItsLastFrame)
 std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, double timestamp)
 {
     constexpr int Width = 64, Height = 24;
-    constexpr band::Rgb Colours[] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 255, 255}};
     std::array<int, 16> painted;   // palette indices, -1 for the picture beneath
     painted.fill(-1);
     if (shows == Shows::Start || shows == Shows::Interlace || shows == Shows::Stop)
@@ -388,7 +387,7 @@ std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, d
             for (int c = 0; c < 3; ++c)
                 p[c] = static_cast<std::uint8_t>(noise() % 256);
             if (y < 16 && painted[y] >= 0) {
-                const band::Rgb colour = Colours[painted[y]];
+                const band::Rgb colour = oracle::Palette[painted[y]].rgb;
                 p[0] = colour.b, p[1] = colour.g, p[2] = colour.r;
             }
         }

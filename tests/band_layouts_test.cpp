@@ -19,7 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "decoder/band_decoder.h"
-#include "oracle/code_oracle.h"
+#include "decoder/code_oracle.h"
 #include "tools/pavscan/media/frame_band.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "oracle/code_oracle.h"
+#include "decoder/code_oracle.h"
 #include "pavscan_run.h"
 
 namespace {

@@ -23,9 +23,10 @@ TEST(SignalCodes, EveryRowOfEveryCodeHasItsColour)
 TEST(SignalCodes, PaletteEntriesReachTheHostAsCOLORREFWithRedInTheLowByte)
 {
     const SignalCode everyEntry = {0, 1, 2, 3, 4, 5, 6};
-    const COLORREF expected[] = {0x00000000, 0x000000FF, 0x0000FF00, 0x0000FFFF, 0x00FFFFFF, 0x00FF0000, 0x00FFFF00};
-    for (DWORD index = 0; index < 7; ++index)
-        EXPECT_EQ(SignalRowColour(everyEntry, index), expected[index]) << "palette entry " << index;
+    for (const oracle::Colour &colour : oracle::Palette)
+        EXPECT_EQ(SignalRowColour(everyEntry, colour.index), ColorRefOf(colour)) << colour.name;
+    EXPECT_EQ(Red, 0x000000FFu);
+    EXPECT_EQ(ColorRefOf(oracle::Blue), 0x00FF0000u);
 }
 
 TEST(SignalCodes, BandAndHoldsHaveTheirFixedSizes)

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "oracle/code_oracle.h"
+#include "decoder/code_oracle.h"
 
 namespace {
 

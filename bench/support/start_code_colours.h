@@ -1,5 +1,5 @@
-// The colours the start code paints, top band row first: the tests' own table,
-// written out apart from the signaller's so that a wrong palette or row order shows.
+// The colours the start code paints, top band row first: the oracle's, apart from the
+// signaller's table, so that a wrong palette or row order shows.
 #pragma once
 
 #include "support/band_reading.h"

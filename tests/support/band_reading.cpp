@@ -5,25 +5,43 @@
 
 namespace testsupport {
 
+namespace {
+
+std::array<COLORREF, BandRows> ColorRefRows(ShownCode code)
+{
+    std::array<COLORREF, BandRows> rows{};
+    for (DWORD row = 0; row < BandRows; ++row)
+        rows[row] = ColorRefOf(oracle::CodeRows(code)[row]);
+    return rows;
+}
+
+// The first `rows` scan lines of bytes (all of them there) read by the decoder, pixel for pixel.
+band::BandReading ReadScanLines(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, DWORD rows,
+                                int tolerance)
+{
+    const ColourRows decoded = DecodeScanLines(bytes, layout, rows);
+    std::vector<uint8_t> pixels;
+    for (const std::vector<Rgb> &row : decoded)
+        for (const Rgb &pixel : row)
+            pixels.insert(pixels.end(), {pixel.r, pixel.g, pixel.b});
+    const int width = static_cast<int>(layout.width);
+    const band::PixelRows picture{pixels.data(), width, static_cast<int>(decoded.size()), width * 3,
+                                  band::PixelOrder::Rgb};
+    return band::ReadBandExactly(picture, tolerance);
+}
+
+}  // namespace
+
 const char *ShownCodeName(ShownCode code)
 {
-    switch (code) {
-    case ShownCode::Start: return "start";
-    case ShownCode::Interlace: return "interlace";
-    case ShownCode::Stop: return "stop";
-    case ShownCode::None: break;
-    }
-    return "none";
+    return band::CodeName(code);
 }
 
 const std::array<COLORREF, BandRows> &ExpectedRows(ShownCode code)
 {
-    static const std::array<COLORREF, BandRows> start = {Red,    Black, Red,    Black, Red,    Black, Red,   Black,
-                                                         Green,  Black, Yellow, Black, Yellow, Black, Green, Black};
-    static const std::array<COLORREF, BandRows> interlace = {Red,    Black, Red,    Black, Red,    Black, Red, Black,
-                                                             Green,  Black, Yellow, Black, Yellow, Black, Red, Black};
-    static const std::array<COLORREF, BandRows> stop = {Red,    Black, Red,    Black, Red,    Black, Red,   Black,
-                                                        Green,  Black, Yellow, Black, Yellow, Black, Black, Black};
+    static const std::array<COLORREF, BandRows> start = ColorRefRows(ShownCode::Start),
+                                                interlace = ColorRefRows(ShownCode::Interlace),
+                                                stop = ColorRefRows(ShownCode::Stop);
     switch (code) {
     case ShownCode::Interlace: return interlace;
     case ShownCode::Stop: return stop;
@@ -34,25 +52,18 @@ const std::array<COLORREF, BandRows> &ExpectedRows(ShownCode code)
 bool ScanLineIs(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, DWORD y, COLORREF colour,
                 int tolerance)
 {
-    if (bytes.size() < static_cast<size_t>(layout.pitch) * (y + 1))
+    if (y >= BandRows || bytes.size() < static_cast<size_t>(layout.pitch) * (y + 1))
         return false;
-    const ColourRows rows = DecodeScanLines(bytes, layout, y + 1);
-    return FirstMismatch(rows[y], colour, tolerance) < 0;
+    const band::BandReading reading = ReadScanLines(bytes, layout, y + 1, tolerance);
+    const int index = y < reading.rows.size() ? reading.rows[y].paletteIndex : -1;
+    return index >= 0 && ColorRefOf(oracle::Palette[index]) == colour;
 }
 
 ShownCode CodeInScanLines(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, int tolerance)
 {
     if (bytes.size() < static_cast<size_t>(layout.pitch) * BandRows)
         return ShownCode::None;
-    const ColourRows rows = DecodeScanLines(bytes, layout, BandRows);
-    for (ShownCode code : {ShownCode::Start, ShownCode::Interlace, ShownCode::Stop}) {
-        bool all = true;
-        for (DWORD y = 0; y < BandRows && all; ++y)
-            all = FirstMismatch(rows[y], ExpectedRows(code)[y], tolerance) < 0;
-        if (all)
-            return code;
-    }
-    return ShownCode::None;
+    return ReadScanLines(bytes, layout, BandRows, tolerance).code;
 }
 
 std::vector<SignalSeen> SignalsSeen(const SurfaceRecord &record, const SurfaceLayout &layout, int tolerance)

@@ -9,26 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "decoder/band_decoder.h"
+#include "decoder/code_oracle.h"
 #include "support/recording_surface.h"
 #include "support/test_surfaces.h"
 
 namespace testsupport {
 
-enum class ShownCode { None, Start, Interlace, Stop };
+using ShownCode = band::Code;
 
 const char *ShownCodeName(ShownCode code);
 
 constexpr DWORD BandRows = 16;
-constexpr COLORREF Black = 0x000000, Red = 0x0000FF, Green = 0x00FF00, Yellow = 0x00FFFF;
 
-// What a display device must see, row by row, written out here on its own so that
-// a slip in the plug-in's tables shows.
+constexpr COLORREF ColorRefOf(const oracle::Colour &colour)
+{
+    return RGB(colour.rgb.r, colour.rgb.g, colour.rgb.b);
+}
+
+constexpr COLORREF Black = ColorRefOf(oracle::Black), Red = ColorRefOf(oracle::Red),
+                   Green = ColorRefOf(oracle::Green), Yellow = ColorRefOf(oracle::Yellow);
+
+// What a display device must see, row by row: the oracle's rows as COLORREFs.
 const std::array<COLORREF, BandRows> &ExpectedRows(ShownCode code);
 
-// The code that the first 16 scan lines spell across the whole visible width, or None.
+// The code that the first 16 scan lines spell across the whole visible width, or None:
+// every pixel of a row within `tolerance` of its colour in each channel.
 ShownCode CodeInScanLines(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, int tolerance);
 
-// Row y of bytes is `colour` across the whole visible width.
+// Band row y (0-15) of bytes is `colour`, a palette colour, across the whole visible width.
 bool ScanLineIs(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, DWORD y, COLORREF colour,
                 int tolerance);
 

@@ -31,14 +31,9 @@ bool ScreenRows::RowIs(int y, COLORREF colour) const
 
 ShownCode ScreenRows::Code() const
 {
-    for (ShownCode code : {ShownCode::Start, ShownCode::Interlace, ShownCode::Stop}) {
-        bool whole = true;
-        for (DWORD y = 0; y < BandRows && whole; ++y)
-            whole = RowIs(static_cast<int>(y), ExpectedRows(code)[y]);
-        if (whole)
-            return code;
-    }
-    return ShownCode::None;
+    const band::PixelRows band{grab_.Pixels(), grab_.Width(), static_cast<int>(BandRows), grab_.Width() * 4,
+                               band::PixelOrder::Bgrx};
+    return band::ReadBandExactly(band, 0).code;
 }
 
 ScreenWatch::ScreenWatch(COLORREF beneath) : beneath_(beneath), start_(Timestamp())
