@@ -4,5 +4,4 @@ std::uint32_t overlayRows;
 const SignalCode *overlayCode;
 std::uint32_t overlayHoldMs;
 HWND overlayWindow;
-DWORD overlayHoldStartedAt;
 ATOM overlayClassAtom;

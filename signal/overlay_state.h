@@ -16,6 +16,4 @@ extern std::uint32_t overlayRows;
 extern const SignalCode *overlayCode;
 extern std::uint32_t overlayHoldMs;
 extern HWND overlayWindow;
-// GetTickCount when the hold began: the window's showing, then the timer's start.
-extern DWORD overlayHoldStartedAt;
 extern ATOM overlayClassAtom;

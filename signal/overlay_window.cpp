@@ -22,8 +22,8 @@ void DrawOverlayCode(HWND window)
         ReleaseDC(window, dc);
     }
     // The hold counts from the end of the drawing, also when nothing was drawn; so does
-    // the loop's own deadline behind the timer.
-    overlayHoldStartedAt = GetTickCount();
+    // the loop's own deadline behind the timer, which reads the start from the window.
+    SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(GetTickCount()));
     SetTimer(window, OverlayTimerId, overlayHoldMs, nullptr);
 }
 

@@ -8,15 +8,23 @@
 
 namespace {
 
+// When the hold began: the timer's start, which the window keeps once the code is
+// drawn; until then the window's showing.
+DWORD HoldStartedAt(HWND window, DWORD shownAt)
+{
+    const auto timerStartedAt = static_cast<DWORD>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return timerStartedAt != 0 ? timerStartedAt : shownAt;
+}
+
 // Takes and dispatches the overlay window's messages until it is gone. Waits for new
 // input instead of polling, and ends the hold itself once `holdAndGraceMs` have passed
 // since the hold began, in case the timer or the drawing message never comes.
-void RunOverlayLoop(DWORD holdAndGraceMs)
+void RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
 {
     MSG message;
     while (overlayWindow != nullptr) {
         // Looked at before every message, so that a stream of them cannot put it off.
-        const DWORD waited = GetTickCount() - overlayHoldStartedAt;
+        const DWORD waited = GetTickCount() - HoldStartedAt(overlayWindow, shownAt);
         if (waited >= holdAndGraceMs) {
             EndOverlayHold(overlayWindow);
             break;
@@ -56,10 +64,10 @@ std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &
     overlayHoldMs = holdMs;
 
     const HINSTANCE instance = GetModuleHandleA(nullptr);
-    overlayHoldStartedAt = GetTickCount();
+    const DWORD shownAt = GetTickCount();
     overlayWindow = CreateOverlayWindow(instance, SW_SHOW, static_cast<int>(rows));
     if (overlayWindow != nullptr)
-        RunOverlayLoop(holdMs + OverlayGraceMs);
+        RunOverlayLoop(shownAt, holdMs + OverlayGraceMs);
     overlayWindow = nullptr;
 
     if (overlayClassAtom != 0) {
