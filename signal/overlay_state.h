@@ -1,16 +1,13 @@
-// The overlay window's module variables and fixed names. One window at a time,
-// on the calling thread only; all zero at load.
+// The overlay window's module variables: one window at a time, on the calling thread
+// only; all zero at load. Only the window signaller's own files include this; tests
+// reach the variables through their one seam (tests/support/overlay_seam.h).
 #pragma once
 
 #include <cstdint>
 #include <windows.h>
 
+#include "signal/overlay_names.h"
 #include "signal/signal_codes.h"
-
-constexpr const char *OverlayClassName = "PavInterlaceClass";
-constexpr const char *OverlayWindowTitle = "PavInterlaceWindow";
-constexpr UINT ShowCodeMessage = WM_USER + 100;
-constexpr UINT_PTR OverlayTimerId = 1;
 
 extern std::uint32_t overlayRows;
 extern const SignalCode *overlayCode;

@@ -9,10 +9,11 @@
 
 #include "PavLum_DD7.h"
 #include "hooks/slot_state.h"
-#include "signal/overlay_state.h"
+#include "signal/overlay_names.h"
 #include "signal/window_signaller.h"
 #include "support/band_reading.h"
 #include "support/import_patch.h"
+#include "support/overlay_seam.h"
 #include "support/recording_surface.h"
 #include "support/screen_watch.h"
 
@@ -123,9 +124,7 @@ TEST_F(Overlay, StartThenStopShowEachCodeInAWindowOfItsOwnAcrossTheTopOfTheScree
 
 TEST_F(Overlay, AnOptionOtherThanZeroIsRefusedAtOnceAndChangesNothing)
 {
-    overlayRows = 7;
-    overlayCode = &StartCode;
-    overlayHoldMs = 123;
+    SetOverlayVariables({7, &StartCode, 123});
     for (uint32_t option : {1u, 2u, 0x80000000u, 0xFFFFFFFFu}) {
         for (auto hook : {Pav_DD7InterlaceStart, Pav_DD7InterlaceStop}) {
             const LONGLONG start = Timestamp();
@@ -134,9 +133,10 @@ TEST_F(Overlay, AnOptionOtherThanZeroIsRefusedAtOnceAndChangesNothing)
             EXPECT_FALSE(OverlayWindowExists());
         }
     }
-    EXPECT_EQ(overlayRows, 7u);
-    EXPECT_EQ(overlayCode, &StartCode);
-    EXPECT_EQ(overlayHoldMs, 123u);
+    const OverlayVariables after = OverlayVariablesNow();
+    EXPECT_EQ(after.rows, 7u);
+    EXPECT_EQ(after.code, &StartCode);
+    EXPECT_EQ(after.holdMs, 123u);
 }
 
 TEST_F(Overlay, ReversedInterlacingIsAlwaysRefused)
@@ -216,7 +216,7 @@ TEST_F(Overlay, EnteredAgainWhileItsWindowIsUpItRefusesAndLeavesTheWindowAlone)
     EXPECT_LT(innerMs, 100.0);
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
     ExpectLastsTheHold(elapsed);
-    EXPECT_EQ(overlayCode, &InterlaceCode);
+    EXPECT_EQ(OverlayVariablesNow().code, &InterlaceCode);
     ASSERT_EQ(sightings.size(), 1u);
     EXPECT_EQ(sightings[0].code, ShownCode::Interlace);
 }
@@ -465,7 +465,7 @@ TEST_F(Overlay, EnteredAgainWhileItsWindowIsBeingCreatedItRefuses)
     EXPECT_EQ(creationResult, static_cast<uint32_t>(ResultFailed));
     EXPECT_LT(creationMs, 100.0);
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
-    EXPECT_EQ(overlayCode, &InterlaceCode);
+    EXPECT_EQ(OverlayVariablesNow().code, &InterlaceCode);
     ExpectLastsTheHold(elapsed);
 }
 
