@@ -18,16 +18,7 @@ goal=0.9
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 holds() { awk "BEGIN { exit !($1) }"; }
 
-# One drawbox per band row, shown while `enable` holds.
-band_rows() {
-  local enable=$1 row14=$2
-  local colours=(red black red black red black red black 0x00FF00 black yellow black yellow black "$row14" black)
-  local row filters=""
-  for row in "${!colours[@]}"; do
-    filters+=",drawbox=x=0:y=$row:w=iw:h=1:t=fill:color=${colours[$row]}:enable='$enable'"
-  done
-  printf '%s' "$filters"
-}
+source scripts/band_rows.sh
 
 # The whole band one colour.
 solid_band() {

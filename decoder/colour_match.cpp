@@ -12,38 +12,21 @@ namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-struct Coefficients {
-    double kr, kb;
-};
-
-Coefficients CoefficientsOf(Matrix matrix)
-{
-    return matrix == Matrix::Bt601 ? Coefficients{0.299, 0.114} : Coefficients{0.2126, 0.0722};
-}
-
-Triple ToYCbCr(const Rgb &colour, Coefficients k)
-{
-    const double r = colour.r / 255.0, g = colour.g / 255.0, b = colour.b / 255.0;
-    const double y = k.kr * r + (1 - k.kr - k.kb) * g + k.kb * b;
-    return {y, (b - y) / (2 * (1 - k.kb)), (r - y) / (2 * (1 - k.kr))};
-}
-
 using PaletteTriples = std::array<Triple, PaletteSize>;
+
+PaletteTriples PaletteThrough(Matrix matrix)
+{
+    PaletteTriples colours{};
+    for (int i = 0; i < PaletteSize; ++i) {
+        const Rgb &colour = PaletteColour(i);
+        colours[i] = RgbToYCbCr({colour.r / 255.0, colour.g / 255.0, colour.b / 255.0}, matrix);
+    }
+    return colours;
+}
 
 const PaletteTriples &PaletteIn(Matrix matrix)
 {
-    static const PaletteTriples bt601 = [] {
-        PaletteTriples colours{};
-        for (int i = 0; i < PaletteSize; ++i)
-            colours[i] = ToYCbCr(PaletteColour(i), CoefficientsOf(Matrix::Bt601));
-        return colours;
-    }();
-    static const PaletteTriples bt709 = [] {
-        PaletteTriples colours{};
-        for (int i = 0; i < PaletteSize; ++i)
-            colours[i] = ToYCbCr(PaletteColour(i), CoefficientsOf(Matrix::Bt709));
-        return colours;
-    }();
+    static const PaletteTriples bt601 = PaletteThrough(Matrix::Bt601), bt709 = PaletteThrough(Matrix::Bt709);
     return matrix == Matrix::Bt601 ? bt601 : bt709;
 }
 

@@ -14,4 +14,9 @@ using Triple = std::array<double, 3>;
 // the palette worse than read as it is.
 Triple Normalise(const Triple &values, ColourModel model, int depth, bool limitedRange);
 
+// Normalised R'G'B' and Y'CbCr into each other through `matrix`; Unknown reads as
+// BT.709, the decoder's first choice.
+Triple RgbToYCbCr(const Triple &rgb, Matrix matrix);
+Triple YCbCrToRgb(const Triple &ycbcr, Matrix matrix);
+
 }  // namespace band

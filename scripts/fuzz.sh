@@ -23,11 +23,8 @@ cmake --build "$build" --target pavscan_input_fuzzer -j"$(nproc)"
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus" "$build/crashes"
-colours=(red black red black red black red black 0x00FF00 black yellow black yellow black 0x00FF00 black)
-band="format=yuv444p"
-for row in "${!colours[@]}"; do
-  band+=",drawbox=x=0:y=$row:w=iw:h=1:c=${colours[$row]}:t=fill"
-done
+source scripts/band_rows.sh
+band="format=yuv444p$(band_rows 1 0x00FF00)"
 seed() {   # seed FILE FFMPEG-OUTPUT-OPTIONS...
   local file="$1"; shift
   ffmpeg -v error -y -f lavfi -i "testsrc2=s=32x24:r=10:d=0.4" -vf "$band" "$@" "$seeds/$file"

@@ -1,6 +1,6 @@
-// Makes a copy of a DLL whose export table is damaged in one named way, for pavhost's
-// test that such a plug-in is refused in one line rather than crashing the host.
-//   pav_damage_exports SOURCE.dll TARGET.dll DAMAGE
+// Makes copies of a DLL, each with its export table damaged in one named way, for
+// pavhost's test that such a plug-in is refused in one line rather than crashing the host.
+//   pav_damage_exports SOURCE.dll TARGET.dll DAMAGE [TARGET.dll DAMAGE ...]
 // Each damage points one field of the export table past the end of the image
 // (SizeOfImage in the optional header), or makes a count or an index that a walk without
 // bounds checks would follow out of it. The file's other bytes are copied unchanged.

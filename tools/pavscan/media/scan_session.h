@@ -2,10 +2,9 @@
 // what it showed printed.
 #pragma once
 
+#include "exit_status.h"
 #include "media_input.h"
 #include "scan_options.h"
-
-enum ExitStatus { CodeFound = 0, NoCode = 1, Unreadable = 2 };
 
 // Reads `input` to its end, or until a stop is requested. For a still image prints the
 // band report; otherwise the timeline, as each sighting ends, and the summary. Reasons

@@ -10,11 +10,10 @@
 #include "band_report.h"
 #include "decoder/band_decoder.h"
 #include "decoder/palette.h"
+#include "exit_status.h"
 #include "top_rows.h"
 
 namespace {
-
-enum ExitCode { CodeFound = 0, NoCode = 1, Unreadable = 2 };
 
 const char Usage[] =
     "usage: pavscan FILE\n"
