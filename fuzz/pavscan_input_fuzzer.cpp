@@ -8,17 +8,22 @@
 #include "decoder/band_detector.h"
 #include "frame_band.h"
 #include "media_input.h"
+#include "memory_budget.h"
 #include "memory_io.h"
 
 namespace {
 
-// A few frames take every step; more would spend the fuzzer's time decoding alone.
-constexpr int MaxFrames = 4;
+// Enough frames for a decoder's frame threads to fill and for the detector to follow a
+// change of code; more would spend the fuzzer's time decoding alone.
+constexpr int MaxFrames = 16;
 
 void Scan(AVIOContext *io)
 {
-    media::InputSettings settings;
-    settings.threads = 1;   // the same bytes run the same way, so a crash reproduces
+    // Decoder threads as the command picks them, so that their frames (pooled, handed on
+    // between threads) reach the band rows too. Threaded decoders give the same frames as
+    // one thread does, so a fault in pavscan's own code reproduces from its input alone;
+    // only a race inside FFmpeg may need a few runs of it.
+    const media::InputSettings settings;
     media::MediaInput input(io, settings);
     media::FrameBand rows{media::LevelsChoice{}};
     band::Detector detector = band::MakeDetector(input.facts().framePeriod);
@@ -33,6 +38,13 @@ void Scan(AVIOContext *io)
 }
 
 }  // namespace
+
+// pavscan's own limits, as its command puts them in place before reading anything.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    media::KeepWithinMemoryBudget();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -12,6 +12,11 @@ status=0
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" -j"$jobs"
 ctest --test-dir "$native" -j$jobs --output-on-failure --timeout 300 || status=$?
+# Frames without padding in every pixel format, under AddressSanitizer and UBSan: a byte
+# read past a plane fails the run.
+sanitized="$build-san"
+bash scripts/sanitized-build.sh "$sanitized" pixel_format_walk_test
+"$sanitized/bin/pixel_format_walk_test" || status=$?
 # The prefix is made before test discovery starts Wine for the first time.
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
   "'$build/wine-prefix-init.sh' && ctest --test-dir '$build' -j$jobs --output-on-failure --timeout 300" || status=$?

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,10 +21,12 @@ struct Finished {
 };
 
 #ifdef _WIN32
+// In UTF-16, converted by the path type, as a user's shell passes it on: the narrow
+// std::system would take the UTF-8 bytes for text of the ANSI code page.
 Finished Run(const std::string &command)
 {
     const auto begun = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
+    const int status = _wsystem(std::filesystem::u8path(command).c_str());
     return {status, -1, std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count()};
 }
 #else
@@ -88,7 +91,7 @@ int RunCommand(const std::string &command)
 
 std::string Contents(const std::string &path, std::ios::openmode mode)
 {
-    std::ifstream file(path, mode);
+    std::ifstream file(std::filesystem::u8path(path), mode);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -96,5 +99,5 @@ std::string Contents(const std::string &path, std::ios::openmode mode)
 
 void WriteFile(const std::string &path, const std::string &bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
 }

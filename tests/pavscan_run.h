@@ -24,6 +24,7 @@ PavscanRun PavscanInterrupted(const std::string &arguments, const std::string &n
 // Any command through the shell; its exit status.
 int RunCommand(const std::string &command);
 
-// Text mode by default, so a Windows build's CRLF line ends read as '\n'.
+// Paths in UTF-8, as the tests spell them. Text mode by default, so a Windows build's
+// CRLF line ends read as '\n'.
 std::string Contents(const std::string &path, std::ios::openmode mode = std::ios::in);
 void WriteFile(const std::string &path, const std::string &bytes);

@@ -144,6 +144,34 @@ TEST(Pavscan, RefusesUnreadableFilesWithOneLine)
     }
 }
 
+// Names as a user passes them from Explorer or a shell: UTF-8 in this source, UTF-16 on
+// Windows, where the ANSI code page cannot spell them. The reason names the file in UTF-8.
+TEST(Pavscan, OpensFilesWhoseNamesAreNotAsciiAndNamesThemInUtf8)
+{
+    WritePng("pavscan_named.png", WithBand(band::Code::Start));
+    const std::string png = Contents("pavscan_named.png", std::ios::binary);
+    const struct {
+        const char *file;
+        bool exists;
+        int exitStatus;
+        const char *out, *err;   // what each begins with
+    } cases[] = {
+        {u8"pavscan_信号帯.png", true, 0, "code: start", ""},
+        {u8"pavscan 信号 帯.png", true, 0, "code: start", ""},
+        {u8"pavscan_無い.png", false, 2, "", u8"pavscan: pavscan_無い.png: cannot open: "},
+    };
+    for (const auto &c : cases) {
+        if (c.exists)
+            WriteFile(c.file, png);
+        const PavscanRun run = Pavscan("\"" + std::string(c.file) + "\"", "pavscan_named");
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << c.file << ": " << run.err;
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << c.file << ":\n" << run.out;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.file << ": " << run.err;
+        EXPECT_EQ(run.out.empty(), *c.out == '\0') << c.file;
+        EXPECT_EQ(run.err.empty(), *c.err == '\0') << c.file;
+    }
+}
+
 TEST(Pavscan, HelpGoesToStandardOutputAndMisuseToStandardError)
 {
     const PavscanRun help = Pavscan("--help", "pavscan_help");

@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "terminal_text.h"
+
 namespace media {
 
 namespace {
@@ -46,7 +48,8 @@ void KeepLogLine(void *context, int level, const char *format, va_list arguments
         --length;
 
     const std::lock_guard<std::mutex> lock(guard);
-    latestError = ContextName(context) + std::string(text, length);
+    // Messages quote bytes of the file, such as the names in a playlist.
+    latestError = TerminalText(ContextName(context) + std::string(text, length));
     if (std::strncmp(format, SizeCheckPrefix, sizeof SizeCheckPrefix - 1) == 0) {
         va_copy(copy, arguments);
         const unsigned width = va_arg(copy, unsigned);

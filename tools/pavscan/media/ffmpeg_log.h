@@ -14,8 +14,8 @@ void CaptureFfmpegLog();
 // Forgets what was logged so far.
 void ClearFfmpegLog();
 
-// The latest error logged since the last clear, e.g. "bmp: not enough data (1740 < 1800)";
-// empty when there was none.
+// The latest error logged since the last clear, e.g. "bmp: not enough data (1740 < 1800)",
+// fit for a terminal (TerminalText); empty when there was none.
 std::string LatestFfmpegError();
 
 struct PictureSize {

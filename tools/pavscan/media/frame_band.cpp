@@ -1,6 +1,7 @@
 #include "frame_band.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,7 +37,15 @@ bool IsXyz(AVPixelFormat format)
     return format == AV_PIX_FMT_XYZ12LE || format == AV_PIX_FMT_XYZ12BE;
 }
 
-bool ReadsInPlace(AVPixelFormat format)
+bool IsYCbCr(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(format);
+    return (layout.flags & AV_PIX_FMT_FLAG_RGB) == 0 && layout.nb_components >= 3 && !IsXyz(format);
+}
+
+// Layouts of samples the decoder reads; whether they lie inside the frame is for LinesHold
+// and FrameHolds to prove.
+bool DecoderTakes(AVPixelFormat format)
 {
     const AVPixFmtDescriptor *layout = av_pix_fmt_desc_get(format);
     if (layout == nullptr || (layout->flags & ConvertedFlags) != 0 || layout->nb_components < 3 || IsXyz(format) ||
@@ -51,15 +60,98 @@ bool ReadsInPlace(AVPixelFormat format)
     return true;
 }
 
+// Y'CbCr chroma is read at its subsampling, rounded up, as band::ReadBand counts it;
+// everything else at full resolution.
+bool Subsampled(AVPixelFormat format, int component)
+{
+    return component > 0 && IsYCbCr(format);
+}
+
+// From a line's start to the end of the last sample of `component` read in it.
+std::int64_t LineReach(AVPixelFormat format, int component, int width)
+{
+    const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(format);
+    const int shift = Subsampled(format, component) ? layout.log2_chroma_w : 0;
+    const int across = (width + (1 << shift) - 1) >> shift;
+    const AVComponentDescriptor &samples = layout.comp[component];
+    return samples.offset + std::int64_t{across - 1} * samples.step + SampleBytes(samples);
+}
+
+// The rows of `component`'s plane read for the picture's top `rows` rows.
+int PlaneRows(AVPixelFormat format, int component, int rows)
+{
+    const int shift = Subsampled(format, component) ? av_pix_fmt_desc_get(format)->log2_chroma_h : 0;
+    return ((rows - 1) >> shift) + 1;
+}
+
+// Whether every sample read of a picture `width` across lies within its plane's shortest
+// line. The descriptor's offsets and steps do not always keep to it: uyyvyy411 holds 1.5
+// bytes a pixel, yet says its luma steps 4.
+bool LinesHold(AVPixelFormat format, int width)
+{
+    const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(format);
+    for (int component = 0; component < 3; ++component) {
+        const int shortestLine = av_image_get_linesize(format, width, layout.comp[component].plane);
+        if (shortestLine < 0 || LineReach(format, component, width) > shortestLine)
+            return false;
+    }
+    return true;
+}
+
+// The frame's buffer that the address `start` lies in; null where none holds it. Compared
+// as integers: a plane may point anywhere.
+const AVBufferRef *BufferHolding(const AVFrame &frame, std::uintptr_t start)
+{
+    for (const AVBufferRef *buffer : frame.buf)
+        if (buffer != nullptr && start - reinterpret_cast<std::uintptr_t>(buffer->data) < buffer->size)
+            return buffer;
+    return nullptr;
+}
+
+// Whether each plane's rows read, at least a shortest line apart, lie up or down from its
+// first row inside the buffer that holds it (where the frame has buffers at all).
+bool FrameHolds(const AVFrame &frame, int rows)
+{
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(format);
+    for (int component = 0; component < 3; ++component) {
+        const int plane = layout.comp[component].plane;
+        const int shortestLine = av_image_get_linesize(format, frame.width, plane);
+        const std::int64_t stride = frame.linesize[plane];
+        if (frame.data[plane] == nullptr || std::abs(stride) < shortestLine)
+            return false;
+        if (frame.buf[0] == nullptr)
+            continue;
+        const auto start = reinterpret_cast<std::uintptr_t>(frame.data[plane]);
+        const AVBufferRef *buffer = BufferHolding(frame, start);
+        if (buffer == nullptr)
+            return false;
+        const auto first = static_cast<std::int64_t>(start - reinterpret_cast<std::uintptr_t>(buffer->data));
+        const std::int64_t lastRow = (PlaneRows(format, component, rows) - 1) * stride;
+        if (first + std::min<std::int64_t>(lastRow, 0) < 0 ||
+            first + std::max<std::int64_t>(lastRow, 0) + shortestLine > static_cast<std::int64_t>(buffer->size))
+            return false;
+    }
+    return true;
+}
+
+// In place only where every sample the decoder reads is proven to lie inside the frame.
+bool ReadsInPlace(const AVFrame &frame, int rows)
+{
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    return DecoderTakes(format) && frame.width > 0 && rows > 0 && LinesHold(format, frame.width) &&
+           FrameHolds(frame, rows);
+}
+
 // What the rows are converted to: the same layout in little-endian byte order where that
 // reads in place, which keeps Y'CbCr and its chroma as they are; otherwise packed RGB of
 // 8 or 16 bits a sample, whichever keeps the source's precision.
-AVPixelFormat ConversionTarget(AVPixelFormat source)
+AVPixelFormat ConversionTarget(AVPixelFormat source, int width)
 {
     const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(source);
     if ((layout.flags & AV_PIX_FMT_FLAG_BE) != 0) {
         const AVPixelFormat twin = av_pix_fmt_swap_endianness(source);
-        if (twin != AV_PIX_FMT_NONE && ReadsInPlace(twin))
+        if (twin != AV_PIX_FMT_NONE && DecoderTakes(twin) && LinesHold(twin, width))
             return twin;
     }
     return layout.comp[0].depth > 8 ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_RGB24;
@@ -113,12 +205,6 @@ band::Matrix FrameMatrix(const AVFrame &frame)
     }
 }
 
-bool IsYCbCr(AVPixelFormat format)
-{
-    const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(format);
-    return (layout.flags & AV_PIX_FMT_FLAG_RGB) == 0 && layout.nb_components >= 3 && !IsXyz(format);
-}
-
 // Where the samples of a picture of a layout that reads in place lie.
 band::Picture Describe(AVPixelFormat format, const std::uint8_t *const planes[], const int strides[], int width,
                        int rows)
@@ -157,7 +243,7 @@ band::Picture FrameBand::Map(const AVFrame &frame)
     if (av_pix_fmt_desc_get(format) == nullptr)
         throw InputError(Failure::NotReadable, "not a readable picture: it has no pixel format");
     const int rows = std::min(frame.height, band::BandRows);
-    band::Picture picture = ReadsInPlace(format) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
+    band::Picture picture = ReadsInPlace(frame, rows) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
                                                  : Convert(frame, rows);
     const band::Matrix matrix = choice_.matrix != band::Matrix::Unknown ? choice_.matrix : FrameMatrix(frame);
     const band::Range range = choice_.range != band::Range::Unknown ? choice_.range : FrameRange(frame);
@@ -172,7 +258,7 @@ band::Picture FrameBand::Map(const AVFrame &frame)
 band::Picture FrameBand::Convert(const AVFrame &frame, int rows)
 {
     const auto source = static_cast<AVPixelFormat>(frame.format);
-    const AVPixelFormat target = ConversionTarget(source);
+    const AVPixelFormat target = ConversionTarget(source, frame.width);
     converter_ = sws_isSupportedInput(source) == 0
                      ? nullptr
                      : sws_getCachedContext(converter_, frame.width, rows, source, frame.width, rows, target,
@@ -195,7 +281,8 @@ band::Picture FrameBand::Convert(const AVFrame &frame, int rows)
         throw InputError(Failure::NotReadable, "not a readable picture: its rows cannot be converted");
     converted_.assign(static_cast<std::size_t>(size), 0);
     av_image_fill_arrays(planes, strides, converted_.data(), target, frame.width, rows, 1);
-    sws_scale(converter_, frame.data, frame.linesize, 0, rows, planes, strides);
+    if (sws_scale(converter_, frame.data, frame.linesize, 0, rows, planes, strides) < 0)
+        throw InputError(Failure::NotReadable, "not a readable picture: its rows cannot be converted");
     return Describe(target, planes, strides, frame.width, rows);
 }
 

@@ -1,6 +1,7 @@
 // A decoded frame's top 16 rows as the band decoder reads them. Little-endian RGB and
 // Y'CbCr of 8 to 16 bits a sample, planar, semi-planar or packed, are read where they
-// lie, 4:2:0 chroma included as it is; any other layout has only those rows converted.
+// lie, 4:2:0 chroma included as it is, wherever every sample read is proven to lie inside
+// the frame's lines and buffers; anything else has only those rows converted.
 #pragma once
 
 #include <cstdint>

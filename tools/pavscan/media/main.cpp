@@ -1,11 +1,16 @@
 // pavscan: which signal codes the top 16 rows of a still image, a video or a capture
 // spell, and when. Reads through FFmpeg's libraries.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "media/media_input.h"
+#include "media/memory_budget.h"
 #include "media/scan_options.h"
 #include "media/scan_session.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -19,6 +24,16 @@ void StopOnInterrupt()
     sigaction(SIGINT, &action, nullptr);
 }
 
+// Results that did not reach their file (a full disk, a closed pipe) are no results.
+int AfterWritingOut(int status)
+{
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return status;
+    const int error = errno;
+    std::fprintf(stderr, "pavscan: cannot write the results: %s\n", std::strerror(error != 0 ? error : EIO));
+    return Unreadable;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -26,19 +41,26 @@ int main(int argc, char **argv)
     const ParsedArguments parsed = ParseArguments(argc, argv);
     if (parsed.outcome == ParsedArguments::Help) {
         std::fputs(UsageText, stdout);
-        return CodeFound;
+        return AfterWritingOut(CodeFound);
     }
     if (parsed.outcome == ParsedArguments::Misuse) {
-        std::fputs(parsed.problem.empty() ? UsageText : (parsed.problem + "\n").c_str(), stderr);
+        std::fputs(parsed.problem.empty() ? UsageText : (TerminalText(parsed.problem) + "\n").c_str(), stderr);
         return Unreadable;
     }
     const ScanOptions &options = parsed.options;
+    media::KeepWithinMemoryBudget();
     StopOnInterrupt();
     try {
         media::MediaInput input(options.input, options.settings);
-        return RunScan(input, options);
+        return AfterWritingOut(RunScan(input, options));
     } catch (const media::InputError &error) {
-        std::fprintf(stderr, "pavscan: %s: %s\n", options.input.c_str(), error.what());
+        // The reason may quote arguments too: a format's name, an option's key.
+        std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options.input).c_str(),
+                     TerminalText(error.what()).c_str());
+        return Unreadable;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options.input).c_str(),
+                     media::OverBudgetReason().c_str());
         return Unreadable;
     }
 }

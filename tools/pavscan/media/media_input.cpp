@@ -8,12 +8,19 @@
 
 extern "C" {
 #include <libavdevice/avdevice.h>
+#include <libavutil/parseutils.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/time.h>
 }
 
 #include "av_error_text.h"
 #include "av_handles.h"
 #include "ffmpeg_log.h"
+#include "literal_file.h"
+#include "memory_budget.h"
+#include "nested_files.h"
+#include "network_guard.h"
+#include "read_confinement.h"
 #include "truncation_probe.h"
 
 namespace media {
@@ -34,6 +41,11 @@ struct FormatClose {
 };
 using FormatHandle = std::unique_ptr<AVFormatContext, FormatClose>;
 
+struct IoClose {
+    void operator()(AVIOContext *io) const { avio_closep(&io); }
+};
+using IoHandle = std::unique_ptr<AVIOContext, IoClose>;
+
 [[noreturn]] void Fail(Failure failure, const std::string &message)
 {
     throw InputError(failure, message);
@@ -46,19 +58,31 @@ std::string Cause(int error)
     return AvErrorText(error) + (logged.empty() ? "" : "; " + logged);
 }
 
-// "712.9": rounded up, so a picture just over the limit never reads as the limit itself.
-std::string Millions(unsigned long long count)
-{
-    const unsigned long long tenths = (count + 99'999) / 100'000;
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
-}
-
 void CheckPictureSize(unsigned long long width, unsigned long long height)
 {
     if (width * height > static_cast<unsigned long long>(MaxPixels))
         Fail(Failure::TooLarge, "too large: " + std::to_string(width) + "x" + std::to_string(height) + " is " +
                                     Millions(width * height) + " million pixels; at most " + Millions(MaxPixels) +
                                     " million");
+}
+
+void CheckFrameBytes(int pixelFormat, int width, int height)
+{
+    const std::size_t bytes = FrameBytes(pixelFormat, width, height);
+    if (bytes > MaxFrameBytes()) {
+        const char *name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(pixelFormat));
+        Fail(Failure::TooLarge, "too large: a " + std::to_string(width) + "x" + std::to_string(height) + " frame" +
+                                    (name != nullptr ? std::string(" in ") + name : "") + " takes " +
+                                    Mebibytes(bytes) + "; at most " + Mebibytes(MaxFrameBytes()));
+    }
+}
+
+// Past the memory budget, FFmpeg's allocations fail; that is the input's size speaking,
+// also where a decoder words its failure otherwise. `frameBytes`: what the next frame takes.
+void FailIfOutOfMemory(int error, std::size_t frameBytes = 0)
+{
+    if (error == AVERROR(ENOMEM) || MemoryNearlySpent(frameBytes))
+        Fail(Failure::TooLarge, OverBudgetReason());
 }
 
 // A size check that turned the picture down leaves the size it refused in the log only.
@@ -93,14 +117,43 @@ bool IsCaptureDevice(const AVInputFormat &format)
     return format.priv_class != nullptr && AV_IS_INPUT_DEVICE(format.priv_class->category);
 }
 
-int Interrupted(void *)
+// lavfi pulls its frames through a filter graph: it answers EAGAIN once no filter can go
+// on (a movie source that dropped a frame of another pixel format), and no wait helps.
+bool StallsForGood(const AVInputFormat &format)
 {
-    return StopRequested() ? 1 : 0;
+    return std::strcmp(format.name, "lavfi") == 0;
 }
+
+// FFmpeg's probe of the streams retries an EAGAIN at once, looking only at the interrupt
+// callback in between: a graph stalled there shows as millions of looks a second, where
+// a probe that reads frames takes a few dozen. Interrupted, the probe keeps what it found,
+// and the first read meets the stall and says so.
+constexpr long StalledGraphLooks = 1'000'000;
 
 double Seconds(std::int64_t value, AVRational timeBase)
 {
     return static_cast<double>(value) * av_q2d(timeBase);
+}
+
+// The picture stream's own length: the container's whole length counts only where the
+// picture is all it holds, since sound often outlasts a recording's picture.
+double StatedDuration(const AVFormatContext &format, const AVStream &stream)
+{
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
+        return Seconds(stream.duration, stream.time_base);
+    // Matroska keeps each track's length as a tag, "00:00:03.000000000".
+    std::int64_t microseconds = 0;
+    const AVDictionaryEntry *tag = av_dict_get(stream.metadata, "DURATION", nullptr, 0);
+    if (tag != nullptr && av_parse_time(&microseconds, tag->value, 1) == 0 && microseconds > 0)
+        return static_cast<double>(microseconds) / AV_TIME_BASE;
+    if (format.nb_streams == 1 && format.duration != AV_NOPTS_VALUE && format.duration > 0)
+        return static_cast<double>(format.duration) / AV_TIME_BASE;
+    return 0;
+}
+
+int Interrupted(void *)
+{
+    return StopRequested() ? 1 : 0;
 }
 
 }  // namespace
@@ -110,6 +163,12 @@ InputError::InputError(Failure failure, const std::string &message) : std::runti
 }
 
 struct MediaInput::State {
+    std::optional<NestedFiles> nested;   // the names the input opens; before `format`, which uses it
+    std::string folder;                  // the input's folder, where `nested` keeps its names
+    bool readsConfined = false;          // beneath `folder`, by the kernel, behind `nested`
+    bool networkShutPastWhitelist = false;   // for a format that reaches past the whitelist
+    long graphLooks = -1;                // while a filter graph's streams are probed: interrupt looks so far
+    IoHandle file;                       // the input's own file, opened by name; closed after `format`
     FormatHandle format;
     CodecContextHandle decoder;
     PacketHandle packet{av_packet_alloc()};
@@ -126,6 +185,14 @@ struct MediaInput::State {
 
     void OpenUnlessStopped(const std::string &url, AVIOContext *io, const InputSettings &settings);
     void Open(const std::string &url, AVIOContext *io, const InputSettings &settings);
+    static int InterruptedOrStalled(void *state);
+    void ProbeStreams(int threads);
+    void Confine(const std::string &inputFolder, bool fileOpen, const InputSettings &settings,
+                 const AVDictionary *options);
+    void OpenFile(const std::string &fileUrl, AVDictionary **options);
+    void RefuseUnconfinable(const AVInputFormat &format) const;
+    void CheckRefused(int error) const;
+    [[noreturn]] void FailOpening(int error) const;
     void FindStream(int threads);
     void NoteStreamFacts();
     void OpenDecoder(const AVCodec &codec, int threads);
@@ -159,27 +226,136 @@ void MediaInput::State::Open(const std::string &url, AVIOContext *io, const Inpu
         av_dict_set(&options, key.c_str(), value.c_str(), 0);
     const std::unique_ptr<AVDictionary *, void (*)(AVDictionary **)> optionsOwner(&options, av_dict_free);
 
+    // A name is read as the file it names, whatever it holds, unless a format takes it; "-"
+    // is standard input but to a device, whose own word it may be.
+    const bool named =
+        io == nullptr && (wanted == nullptr || (url == "-" && (wanted->flags & AVFMT_NOFILE) == 0));
+    const std::string openedUrl = named ? LiteralFileUrl(url) : url;
+    AVDictionary *fileOptions = nullptr;   // the options the file's protocol left
+    const std::unique_ptr<AVDictionary *, void (*)(AVDictionary **)> fileOptionsOwner(&fileOptions, av_dict_free);
+    if (named) {
+        av_dict_copy(&fileOptions, options, 0);
+        OpenFile(openedUrl, &fileOptions);
+        io = file.get();
+        Confine(FolderOfName(url), true, settings, options);
+    } else if (io == nullptr) {
+        Confine(FolderOfUrl(url), false, settings, options);
+    } else {
+        nested.emplace("");   // bytes from memory have no folder to read names from
+    }
+    if (wanted == nullptr) {
+        int probed = 0;
+        if ((wanted = ProbeInputFormat(*io, openedUrl, &options, probed)) == nullptr)
+            FailOpening(probed);
+    }
+    RefuseUnconfinable(*wanted);
+
     AVFormatContext *opened = avformat_alloc_context();
     if (opened == nullptr)
         Fail(Failure::CannotOpen, "cannot open: " + AvErrorText(AVERROR(ENOMEM)));
-    opened->interrupt_callback = {Interrupted, nullptr};
+    opened->interrupt_callback = {InterruptedOrStalled, this};
+    if (nested)
+        nested->Watch(*opened);
     if (io != nullptr) {
         opened->pb = io;
         opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     // FFmpeg frees the context itself when opening fails.
-    const int result = avformat_open_input(&opened, url == "-" ? "pipe:0" : url.c_str(), wanted, &options);
+    const int result = avformat_open_input(&opened, openedUrl.c_str(), wanted, &options);
+    CheckRefused(result);
     if (result < 0)
-        CheckRefusedSize();   // a demuxer that reads the size in its header (Y4M) refuses it there
-    if (result < 0)
-        Fail(IsSystemError(result) ? Failure::CannotOpen : Failure::NotReadable,
-             std::string(IsSystemError(result) ? "cannot open: " : "not a readable image: ") + Cause(result));
+        FailOpening(result);
     format.reset(opened);
-    if (const AVDictionaryEntry *unused = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))
-        Fail(Failure::CannotOpen, std::string("cannot open: the input format took no option ") + unused->key);
+    for (const AVDictionaryEntry *unused = nullptr;
+         (unused = av_dict_get(options, "", unused, AV_DICT_IGNORE_SUFFIX)) != nullptr;)
+        if (!named || av_dict_get(fileOptions, unused->key, nullptr, 0) != nullptr)
+            Fail(Failure::CannotOpen, std::string("cannot open: the input format took no option ") + unused->key);
     facts.live = IsCaptureDevice(*format->iformat);
     facts.stillImage = IsImageFormat(*format->iformat);
-    FindStream(settings.threads);
+    ProbeStreams(settings.threads);
+}
+
+int MediaInput::State::InterruptedOrStalled(void *state)
+{
+    long &looks = static_cast<State *>(state)->graphLooks;
+    return (looks >= 0 && ++looks > StalledGraphLooks) || Interrupted(nullptr) ? 1 : 0;
+}
+
+void MediaInput::State::ProbeStreams(int threads)
+{
+    graphLooks = StallsForGood(*format->iformat) ? 0 : -1;
+    FindStream(threads);
+    graphLooks = -1;
+}
+
+// The file named opens whatever the protocol whitelist says: that governs what the input
+// opens in turn.
+void MediaInput::State::OpenFile(const std::string &fileUrl, AVDictionary **options)
+{
+    av_dict_set(options, "protocol_whitelist", nullptr, 0);
+    av_dict_set(options, "protocol_blacklist", nullptr, 0);
+    const AVIOInterruptCB interrupt = {Interrupted, nullptr};
+    AVIOContext *opened = nullptr;
+    const int result = avio_open2(&opened, fileUrl.c_str(), AVIO_FLAG_READ, &interrupt, options);
+    if (result < 0)
+        FailOpening(result);
+    file.reset(opened);
+}
+
+// Before the input is read past its first bytes, and before any thread starts.
+// `inputFolder` empty: the input is no file (a URL, a device), and the names inside it are
+// none of this machine's files. The kernel confines reads only once the input's own file
+// is open (`fileOpen`): it opens whatever its name links to, and a device needs no more.
+void MediaInput::State::Confine(const std::string &inputFolder, bool fileOpen, const InputSettings &settings,
+                                const AVDictionary *options)
+{
+    const AVDictionaryEntry *whitelist = av_dict_get(options, "protocol_whitelist", nullptr, 0);
+    if (!WhitelistReachesNetwork(whitelist != nullptr ? whitelist->value : "")) {
+        const bool shut = ShutOffNetwork();
+        if (ReachesPastWhitelist(settings.format) && !shut)
+            Fail(Failure::Refused, "refused: " + settings.format +
+                                       " reaches the network past protocol_whitelist, and this system cannot keep "
+                                       "it from it");
+        networkShutPastWhitelist = ReachesPastWhitelist(settings.format);
+    }
+    if (settings.allowOutsideFiles)
+        return;
+    folder = inputFolder;
+    nested.emplace(folder);
+    readsConfined = fileOpen && !folder.empty() && ConfineReadsBeneath(folder);
+}
+
+void MediaInput::State::RefuseUnconfinable(const AVInputFormat &wanted) const
+{
+    if (nested && !readsConfined && OpensFilesUnseen(wanted))
+        Fail(Failure::Refused, std::string("refused: a ") + wanted.name + " input opens files past the folder check, " +
+                                   (file ? "and this system cannot keep its reads inside its folder"
+                                         : "and only a file named without --format has its reads kept inside") +
+                                   " (--allow-outside-files lets it read anywhere)");
+}
+
+void MediaInput::State::CheckRefused(int error) const
+{
+    if (nested) {
+        const std::string refusal = nested->Refusal();
+        if (!refusal.empty())
+            Fail(Failure::Refused, "refused: " + refusal + " (--allow-outside-files reads it)");
+    }
+    // Past the check, the kernel's word is all there is: the name is in FFmpeg's log at best.
+    if (readsConfined && error == AVERROR(EACCES))
+        Fail(Failure::Refused, "refused: a file it reads is outside its folder " + folder +
+                                   " or unreadable (--allow-outside-files lets it read outside): " + Cause(error));
+}
+
+void MediaInput::State::FailOpening(int error) const
+{
+    CheckRefusedSize();   // a demuxer that reads the size in its header (Y4M) refuses it there
+    FailIfOutOfMemory(error);
+    const std::string hint = networkShutPastWhitelist && error == AVERROR(EACCES)
+                                 ? " (no network unless protocol_whitelist names a network protocol)"
+                                 : "";
+    Fail(IsSystemError(error) ? Failure::CannotOpen : Failure::NotReadable,
+         std::string(IsSystemError(error) ? "cannot open: " : "not a readable image: ") + Cause(error) + hint);
 }
 
 void MediaInput::State::FindStream(int threads)
@@ -187,11 +363,12 @@ void MediaInput::State::FindStream(int threads)
     // Probing decodes too: the same limit keeps it from taking a huge picture's memory.
     std::vector<AVDictionary *> probeOptions(format->nb_streams, nullptr);
     for (AVDictionary *&options : probeOptions)
-        av_dict_set_int(&options, "max_pixels", MaxPixels, 0);
+        av_dict_set_int(&options, "max_pixels", DecoderMaxPixels, 0);
     ClearFfmpegLog();
     const int probed = avformat_find_stream_info(format.get(), probeOptions.data());
     for (AVDictionary *&options : probeOptions)
         av_dict_free(&options);
+    FailIfOutOfMemory(probed);
     if (probed < 0)
         FailUnreadable(Cause(probed));
 
@@ -206,10 +383,15 @@ void MediaInput::State::FindStream(int threads)
         format->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
     const AVCodecParameters &parameters = *stream->codecpar;
-    if (parameters.width > 0 && parameters.height > 0)
+    if (parameters.width > 0 && parameters.height > 0) {
         CheckPictureSize(static_cast<unsigned>(parameters.width), static_cast<unsigned>(parameters.height));
-    else
+        CheckFrameBytes(parameters.format, parameters.width, parameters.height);
+    } else {
         CheckRefusedSize();
+    }
+    // Cover art is one picture, however long the sound beside it lasts.
+    if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0)
+        facts.stillImage = true;
     NoteStreamFacts();
     OpenDecoder(*codec, threads);
 }
@@ -221,10 +403,7 @@ void MediaInput::State::NoteStreamFacts()
     const AVRational rate = av_guess_frame_rate(format.get(), stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
         facts.framePeriod = av_q2d(av_inv_q(rate));
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        facts.statedDuration = Seconds(stream->duration, stream->time_base);
-    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        facts.statedDuration = static_cast<double>(format->duration) / AV_TIME_BASE;
+    facts.statedDuration = StatedDuration(*format, *stream);
     if (stream->start_time != AV_NOPTS_VALUE) {
         statedStart = Seconds(stream->start_time, stream->time_base);
         statedStartKnown = true;
@@ -240,10 +419,13 @@ void MediaInput::State::OpenDecoder(const AVCodec &codec, int threads)
     if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
         FailUnreadable(AvErrorText(AVERROR(ENOMEM)));
     decoder->pkt_timebase = stream->time_base;
-    // One picture gains nothing from threads, and its errors then come back at once.
-    decoder->thread_count = facts.stillImage ? 1 : threads;
+    // One picture gains nothing from threads, and its errors then come back at once. The
+    // frames in flight, one a thread, are what the budget has room for.
+    const AVCodecParameters &parameters = *stream->codecpar;
+    decoder->thread_count =
+        facts.stillImage ? 1 : DecoderThreads(threads, FrameBytes(parameters.format, parameters.width, parameters.height));
     AVDictionary *options = nullptr;
-    av_dict_set_int(&options, "max_pixels", MaxPixels, 0);
+    av_dict_set_int(&options, "max_pixels", DecoderMaxPixels, 0);
     ClearFfmpegLog();
     // The decoder's threads start here. Ctrl-C is held back from them, so that it reaches
     // the reading thread and breaks off a read that waits for input.
@@ -254,6 +436,7 @@ void MediaInput::State::OpenDecoder(const AVCodec &codec, int threads)
     const int opened = avcodec_open2(decoder.get(), &codec, &options);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     av_dict_free(&options);
+    FailIfOutOfMemory(opened);
     if (opened < 0)
         FailUnreadable(Cause(opened));
 }
@@ -261,6 +444,7 @@ void MediaInput::State::OpenDecoder(const AVCodec &codec, int threads)
 void MediaInput::State::FailDecoding(int error)
 {
     CheckRefusedSize();
+    FailIfOutOfMemory(error, FrameBytes(decoder->pix_fmt, decoder->width, decoder->height));
     const std::string logged = LatestFfmpegError(), cause = Cause(error);
     if (facts.stillImage && error == AVERROR_INVALIDDATA) {
         const bool ranOut = RanOutOfBytes(*stream->codecpar, *packet, logged);
@@ -285,6 +469,10 @@ bool MediaInput::State::ReadPacket()
         const int read = av_read_frame(format.get(), packet.get());
         if (StopRequested())
             return false;
+        CheckRefused(read);
+        if (read == AVERROR(EAGAIN) && StallsForGood(*format->iformat))
+            FailUnreadable("its filter graph stalled after " + std::to_string(framesDecoded) + " frames: " +
+                           Cause(read));
         if (read == AVERROR(EAGAIN)) {   // a device with no new frame yet
             av_usleep(1000);
             continue;
@@ -377,6 +565,7 @@ const AVFrame *MediaInput::NextFrame()
         av_frame_unref(s.frame.get());
         const int received = avcodec_receive_frame(s.decoder.get(), s.frame.get());
         if (received == 0) {
+            CheckFrameBytes(s.frame->format, s.frame->width, s.frame->height);
             s.NoteTime();
             return s.frame.get();
         }

@@ -16,8 +16,12 @@ namespace media {
 
 // Larger pictures are refused before anything is decoded.
 constexpr long long MaxPixels = 100'000'000;
+// FFmpeg's decoders check the size they allocate, padded for their own alignment: their
+// limit stands far enough above MaxPixels that pavscan's own check, of the picture's own
+// size, decides.
+constexpr long long DecoderMaxPixels = MaxPixels + MaxPixels / 8;
 
-enum class Failure { CannotOpen, NotReadable, Truncated, TooLarge };
+enum class Failure { CannotOpen, NotReadable, Truncated, TooLarge, Refused };
 
 // Why the input cannot be read; what() is worded for the line "pavscan: FILE: <what()>",
 // e.g. "truncated: the stream ends at 1.20 s of its stated 3.00 s".
@@ -34,6 +38,7 @@ struct InputSettings {
     std::string format;                                        // input format by name; empty: probed
     std::vector<std::pair<std::string, std::string>> options;  // for the input format, e.g. framerate=60
     int threads = 0;                                           // decoder threads; 0 picks for the machine
+    bool allowOutsideFiles = false;                            // an input may read files outside its folder
 };
 
 struct StreamFacts {
@@ -47,10 +52,16 @@ struct StreamFacts {
 
 class MediaInput {
 public:
-    // `url`: a path, "-" for standard input, or what a device format takes (":0.0+0,0").
-    // Throws InputError; also for input options the format did not take.
+    // `url`: a path, read as the file it names whatever it holds, or "-" for standard
+    // input; with a format named, what that format takes (":0.0+0,0", a URL, a graph).
+    // Throws InputError; also for input options the format did not take. From here on
+    // the process reaches no network unless the protocol whitelist names a network
+    // protocol. Unless outside files are allowed, the input reads no file outside its
+    // folder (for standard input the current one); for a path read so, the kernel holds
+    // the whole process to that for the rest of its life.
     MediaInput(const std::string &url, const InputSettings &settings);
-    // Reads through `io`, which stays the caller's and must outlive this input.
+    // Reads through `io`, which stays the caller's and must outlive this input. Bytes from
+    // memory have no folder: no file they name is read.
     MediaInput(AVIOContext *io, const InputSettings &settings);
     ~MediaInput();
     MediaInput(const MediaInput &) = delete;

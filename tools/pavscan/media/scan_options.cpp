@@ -5,6 +5,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "memory_budget.h"
+
 const char UsageText[] =
     "usage: pavscan [OPTIONS] FILE\n"
     "       pavscan [OPTIONS] --format DEVICE INPUT\n"
@@ -20,11 +25,17 @@ const char UsageText[] =
     "\n"
     "Options:\n"
     "  --format NAME             the input format or capture device (x11grab, v4l2, ...);\n"
-    "                            probed from the input when not given\n"
+    "                            probed from the input when not given. Without it, FILE\n"
+    "                            is the file of that name, whatever the name holds (%d,\n"
+    "                            pipe:, *); with it, INPUT goes to FFmpeg as it is\n"
     "  --input-option KEY=VALUE  an option for the input format, e.g. framerate=60 or\n"
     "                            video_size=1920x16; may be repeated. Only files and\n"
     "                            pipes are read unless protocol_whitelist=... says more\n"
-    "  --threads N               decoder threads; 0, the default, picks for the machine\n"
+    "  --allow-outside-files     let the input (an HLS, DASH or ffconcat playlist, a movie\n"
+    "                            with references) read files outside its own folder; by\n"
+    "                            default only that folder and below (for -, the current)\n"
+    "  --threads N               decoder threads, 0 to 64; 0, the default, picks for the\n"
+    "                            machine; fewer where large frames would not fit in memory\n"
     "  --range limited|full      read the levels so, whatever the input says\n"
     "  --matrix bt601|bt709      read Y'CbCr through this matrix, whatever the input says\n"
     "  --json                    JSON Lines: one object per sighting, then a summary\n"
@@ -38,22 +49,42 @@ const char UsageText[] =
     "                            colour it matched (or as measured, where none matched)\n"
     "  --help                    this text\n"
     "\n"
-    "Pictures of more than 100 million pixels are refused before they are decoded.\n"
+    "Pictures of more than 100 million pixels, and frames of more than 448 MiB, are\n"
+    "refused before they are decoded; pavscan uses at most 1 GiB of memory, whatever the\n"
+    "input claims.\n"
     "Exit status: 0 a code was found (and --expect matched), 1 none was found or --expect\n"
-    "found a difference, 2 bad arguments, or an input that is unreadable, truncated or\n"
-    "too large (with the reason on standard error).\n"
+    "found a difference, 2 bad arguments, or an input that is unreadable, truncated,\n"
+    "too large or refused (with the reason on standard error).\n"
     "The Windows build of pavscan.exe reads still images only.\n";
 
 namespace {
 
-long WholeNumber(const std::string &option, const char *text)
+long WholeNumber(const std::string &option, const char *text, long most)
 {
     char *end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || value < 0)
-        throw std::invalid_argument(option + " takes a whole number, not '" + text + "'");
+    if (end == text || *end != '\0' || errno != 0 || value < 0 || value > most)
+        throw std::invalid_argument(option + " takes a whole number from 0 to " + std::to_string(most) + ", not '" +
+                                    text + "'");
     return value;
+}
+
+// A file that can be written, checked before the input is read so that a long scan does
+// not end in a picture that cannot be saved. Nothing is created here.
+std::string WritablePath(const std::string &option, const char *path)
+{
+    if (*path == '\0')
+        throw std::invalid_argument(option + " takes a file name");
+    struct stat status = {};
+    const bool exists = stat(path, &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
+        throw std::invalid_argument(option + " cannot write '" + path + "': it is a folder");
+    const char *slash = std::strrchr(path, '/');
+    const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+    if (access(exists ? path : folder.c_str(), W_OK) != 0)
+        throw std::invalid_argument(option + " cannot write '" + path + "': " + std::strerror(errno));
+    return path;
 }
 
 double Number(const std::string &option, const char *text)
@@ -112,6 +143,10 @@ ScanOptions Parse(int argc, const char *const *argv)
             options.json = true;
             continue;
         }
+        if (argument == "--allow-outside-files") {
+            options.settings.allowOutsideFiles = true;
+            continue;
+        }
         if (argument == "--help")
             throw std::invalid_argument("--help stands alone");
         if (i + 1 >= argc)
@@ -122,7 +157,7 @@ ScanOptions Parse(int argc, const char *const *argv)
         else if (argument == "--input-option")
             options.settings.options.push_back(KeyValue(value));
         else if (argument == "--threads")
-            options.settings.threads = static_cast<int>(WholeNumber(argument, value));
+            options.settings.threads = static_cast<int>(WholeNumber(argument, value, media::MaxThreads));
         else if (argument == "--range")
             options.levels.range = RangeNamed(value);
         else if (argument == "--matrix")
@@ -132,7 +167,7 @@ ScanOptions Parse(int argc, const char *const *argv)
         else if (argument == "--tolerance")
             options.tolerance = Number(argument, value) / 1000;
         else if (argument == "--strip")
-            options.stripPath = value;
+            options.stripPath = WritablePath(argument, value);
         else
             throw std::invalid_argument("no option " + argument);
     }

@@ -10,6 +10,7 @@
 #include "decoder/band_detector.h"
 #include "frame_band.h"
 #include "terminal_progress.h"
+#include "terminal_text.h"
 #include "timeline_print.h"
 
 namespace {
@@ -120,7 +121,7 @@ public:
         if (strip_ && frames_ > 0 && !WriteStrip())
             status = Unreadable;
         if (failure_) {
-            std::fprintf(stderr, "pavscan: %s: %s\n", options_.input.c_str(), failure_->what());
+            std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options_.input).c_str(), failure_->what());
             status = Unreadable;
         }
         return status;
@@ -129,7 +130,8 @@ public:
 private:
     void Follow(const band::BandReading &reading, double time)
     {
-        latestTime_ = time;
+        // Timestamps that go back do not shorten what was already seen.
+        shownUntil_ = frames_ == 0 ? time : std::max(shownUntil_, time);
         if (!firstReading_)
             firstReading_ = reading;
         if (strip_)
@@ -144,7 +146,7 @@ private:
     {
         const std::vector<band::Sighting> &codes = timeline_.codes();
         ScanSummary summary{timeline_.codeCount(), CodesOf(codes), timeline_.transitions(), frames_,
-                            frames_ > 0 ? latestTime_ + band::FramePeriodOf(detector_) : 0, std::nullopt};
+                            frames_ > 0 ? shownUntil_ + band::FramePeriodOf(detector_) : 0, std::nullopt};
         if (options_.expected) {
             const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
             summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
@@ -160,7 +162,7 @@ private:
             strip_->WritePng(options_.stripPath);
             return true;
         } catch (const std::runtime_error &error) {
-            std::fprintf(stderr, "pavscan: %s: %s\n", options_.stripPath.c_str(), error.what());
+            std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options_.stripPath).c_str(), error.what());
             return false;
         }
     }
@@ -175,7 +177,7 @@ private:
     std::optional<BandStrip> strip_;
     std::optional<band::BandReading> firstReading_;
     long frames_ = 0;
-    double latestTime_ = 0;
+    double shownUntil_ = 0;   // the latest frame time seen
     std::optional<media::InputError> failure_;
 };
 

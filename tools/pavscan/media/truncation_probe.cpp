@@ -26,7 +26,7 @@ bool RanOutOfBytes(const AVCodecParameters &parameters, const AVPacket &packet, 
     CodecContextHandle decoder(avcodec_alloc_context3(codec));
     if (codec == nullptr || !decoder || avcodec_parameters_to_context(decoder.get(), &parameters) < 0)
         return false;
-    decoder->max_pixels = MaxPixels;
+    decoder->max_pixels = DecoderMaxPixels;
     decoder->thread_count = 1;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return false;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "wide_text.h"
+
 namespace {
 
 const char *WicErrorWords(HRESULT result)
@@ -26,14 +28,15 @@ const char *WicErrorWords(HRESULT result)
     }
 }
 
-// FormatMessage's text without its line end, or empty when the system has none.
+// FormatMessage's text in UTF-8 without its line end, or empty when the system has none.
+// Asked for in UTF-16: the ANSI code page's text would not be UTF-8.
 std::string SystemText(DWORD code)
 {
-    char *text = nullptr;
-    const DWORD length = FormatMessageA(
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string words(text ? text : "", length);
+        0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::string words = Utf8(std::wstring_view(text ? text : L"", length));
     LocalFree(text);
     while (!words.empty() && (words.back() == '\r' || words.back() == '\n' || words.back() == ' '))
         words.pop_back();

@@ -1,17 +1,18 @@
 // pavscan FILE, the Windows build: which signal code the top 16 rows of a still image
 // spell, row by row. Images are read through the Windows Imaging Component, which the
 // system keeps patched, rather than through a decoder of our own.
-#include <windows.h>
-
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "band_report.h"
+#include "console_text.h"
 #include "decoder/band_decoder.h"
 #include "decoder/palette.h"
 #include "exit_status.h"
+#include "terminal_text.h"
 #include "top_rows.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -25,21 +26,13 @@ const char Usage[] =
     "This build reads still images only; video needs the native (Linux) build.\n"
     "Exit status: 0 a code was found, 1 none, 2 the file could not be read.\n";
 
-// The path as the C runtime's narrow arguments hold it, in the ANSI code page.
-std::wstring WidePath(const char *path)
-{
-    const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
-    if (length > 1)
-        MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
-    return wide;
-}
-
 }  // namespace
 
-int main(int argc, char **argv)
+// The arguments in UTF-16, as the system holds them: the ANSI code page cannot spell
+// every file name.
+int wmain(int argc, wchar_t **argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0)) {
         std::fputs(Usage, stdout);
         return CodeFound;
     }
@@ -47,14 +40,14 @@ int main(int argc, char **argv)
         std::fputs(Usage, stderr);
         return Unreadable;
     }
-    const char *path = argv[1];
+    const std::wstring path = argv[1];
     try {
-        const TopRows top = ReadTopRows(WidePath(path), band::BandRows);
+        const TopRows top = ReadTopRows(path, band::BandRows);
         const band::BandReading reading = band::ReadBand(top.View());
         PrintBandReport(stdout, reading);
         return reading.code == band::Code::None ? NoCode : CodeFound;
     } catch (const ImageReadError &error) {
-        std::fprintf(stderr, "pavscan: %s: %s\n", path, error.what());
+        WriteText(stderr, "pavscan: " + TerminalText(Utf8(path)) + ": " + TerminalText(error.what()) + "\n");
         return Unreadable;
     }
 }
