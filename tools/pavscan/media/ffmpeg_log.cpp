@@ -24,6 +24,11 @@ std::optional<PictureSize> refusedSize;
 // and "Picture size %ux%u exceeds specified max pixel count ...".
 constexpr char SizeCheckPrefix[] = "Picture size %ux%u ";
 
+// A line logged in pieces is kept whole, up to this length.
+constexpr std::size_t MaxKeptLength = 1024;
+// The latest piece did not end its line.
+bool lineOpen = false;
+
 std::string ContextName(void *context)
 {
     if (context == nullptr)
@@ -44,12 +49,15 @@ void KeepLogLine(void *context, int level, const char *format, va_list arguments
     std::vsnprintf(text, sizeof text, format, copy);
     va_end(copy);
     std::size_t length = std::strlen(text);
+    const bool endsLine = length > 0 && text[length - 1] == '\n';
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
         --length;
 
     const std::lock_guard<std::mutex> lock(guard);
     // Messages quote bytes of the file, such as the names in a playlist.
-    latestError = TerminalText(ContextName(context) + std::string(text, length));
+    const std::string piece = TerminalText(std::string(text, length));
+    latestError = lineOpen ? (latestError + piece).substr(0, MaxKeptLength) : TerminalText(ContextName(context)) + piece;
+    lineOpen = !endsLine;
     if (std::strncmp(format, SizeCheckPrefix, sizeof SizeCheckPrefix - 1) == 0) {
         va_copy(copy, arguments);
         const unsigned width = va_arg(copy, unsigned);
@@ -70,6 +78,7 @@ void ClearFfmpegLog()
 {
     const std::lock_guard<std::mutex> lock(guard);
     latestError.clear();
+    lineOpen = false;
     refusedSize.reset();
 }
 

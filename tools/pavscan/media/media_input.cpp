@@ -369,6 +369,7 @@ void MediaInput::State::FindStream(int threads)
     for (AVDictionary *&options : probeOptions)
         av_dict_free(&options);
     FailIfOutOfMemory(probed);
+    CheckRefused(probed);
     if (probed < 0)
         FailUnreadable(Cause(probed));
 

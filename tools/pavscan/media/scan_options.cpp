@@ -54,7 +54,8 @@ const char UsageText[] =
     "input claims.\n"
     "Exit status: 0 a code was found (and --expect matched), 1 none was found or --expect\n"
     "found a difference, 2 bad arguments, or an input that is unreadable, truncated,\n"
-    "too large or refused (with the reason on standard error).\n"
+    "too large or refused, or results that could not be written (with the reason on\n"
+    "standard error).\n"
     "The Windows build of pavscan.exe reads still images only.\n";
 
 namespace {
