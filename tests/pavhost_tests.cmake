@@ -35,11 +35,30 @@ pav_add_test(pavhost_call_check_test
   SOURCES pavhost/call_check_test.cpp
   LIBRARIES pavhost_parts)
 
+# --target stretched: surface B reaches the screen scaled, the plug-in's Lock and GetDC
+# never meet the presenter, and the check passes on what the screen shows.
+pav_add_test(pavhost_stretch_presenter_test SCREEN
+  SOURCES pavhost/stretch_presenter_test.cpp
+  LIBRARIES pavhost_parts)
+
+# Every hook of the default scenario returns ResultOk by the hooks' rules, which the check
+# compares each result with; the codes are read back from the stretched screen.
+pav_add_pavhost_test(pavhost_check_passes_stretched SCREEN
+  EXIT 0
+  STDOUT "surface B: offscreen 640x360 32-bit, stretched across the screen every 16 ms\r?\n.* ResultOk .*stretched screen: start at .*stretched screen: stop at .*\ncheck: [^\n]*, 16 ms more either way on the stretched screen\r?\ncheck passed: 21 calls\r?\n$"
+  ARGS --target stretched --check)
+
 # The stand-in's PrePause shows nothing: that call, and only that one, is named.
 pav_add_pavhost_test(pavhost_check_names_standin_fault SCREEN
   EXIT 1
   STDOUT "holds within [^\n]*\ncheck failed: call 16 PrePause slot 0: expected stop code 500 ms, saw none\r?\n$"
   ARGS --dll PavLum_DD7_standin.dll --check)
+
+pav_add_pavhost_test(pavhost_refuses_unknown_target
+  EXIT 2
+  STDOUT "^$"
+  STDERR "^pavhost: --target takes offscreen, screen or stretched, not \"window\" \\(pavhost --help for usage\\)$"
+  ARGS --target window --check)
 
 pav_add_pavhost_test(pavhost_refuses_call_without_slot
   EXIT 2

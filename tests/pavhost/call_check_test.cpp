@@ -21,10 +21,12 @@ HookCall Call(const char *text)
 }
 
 // The differences CompareCall finds when `call` showed `code` for `forMs`, expected to hold `holdMs`.
-std::vector<std::string> Compare(const char *call, band::Code code, double forMs, double holdMs, HoldPlace place)
+std::vector<std::string> Compare(const char *call, band::Code code, double forMs, double holdMs, HoldPlace place,
+                                 Watched watched = Watched::SurfaceB)
 {
     CallRecord record;
     record.number = 1;
+    record.watched = watched;
     record.call = Call(call);
     record.result = 0;
     CodeSighting sighting;
@@ -80,6 +82,28 @@ TEST(HoldTolerance, AFailureNamesTheToleranceOfItsPlace)
     const std::vector<std::string> surface = Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface);
     ASSERT_EQ(surface.size(), 1u);
     EXPECT_EQ(surface[0], "call 1 PrePause slot 0: expected stop code 500 ms (-5 ms/+100 ms), saw stop code 620.0 ms");
+}
+
+// The presenter shows a code from its next frame on and removes it with the frame after
+// its end: one present period either way, on top of the surface's own tolerance.
+TEST(HoldTolerance, OnTheStretchedScreenAHoldMayBeOnePresentPeriodShorterOrLonger)
+{
+    const struct {
+        double forMs;
+        bool passes;
+    } cases[] = {{1479, true}, {1478.9, false}, {1616, true}, {1616.1, false}};
+    for (const auto &c : cases) {
+        const std::vector<std::string> differences =
+            Compare("PostStart 0", band::Code::Start, c.forMs, 1500, HoldPlace::Surface, Watched::StretchedScreen);
+        EXPECT_EQ(differences.empty(), c.passes) << "held " << c.forMs << " ms"
+                                                 << (differences.empty() ? "" : ": " + differences[0]);
+    }
+    const std::vector<std::string> late =
+        Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface, Watched::StretchedScreen);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0], "call 1 PrePause slot 0: expected stop code 500 ms (-21 ms/+116 ms), saw stop code 620.0 ms");
+    EXPECT_EQ(HoldToleranceText(true), "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window, 16 ms more "
+                                       "either way on the stretched screen");
 }
 
 TEST(HoldTolerance, TheRuleModelPutsTheInterlaceHooksInTheWindow)

@@ -20,6 +20,19 @@ band::Code DecodeBand(const PixelCopy &copy)
 
 }  // namespace
 
+std::unique_ptr<PictureReader> MakeWatchedReader(Watched watched, const SurfaceMemory &surfaceB)
+{
+    switch (watched) {
+    case Watched::Screen:
+        return MakeScreenReader();
+    case Watched::StretchedScreen:
+        return MakeStretchedScreenReader(surfaceB.width, surfaceB.height);
+    case Watched::SurfaceB:
+        break;
+    }
+    return MakeSurfaceReader(surfaceB);
+}
+
 BandMonitor::BandMonitor(Watched watched, const SurfaceMemory &surfaceB, bool capture)
     : firstSampleTaken_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
@@ -49,8 +62,7 @@ MonitorReport BandMonitor::Finish(LONGLONG callStart)
 
 void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool capture)
 {
-    const std::unique_ptr<PictureReader> reader =
-        watched == Watched::Screen ? MakeScreenReader() : MakeSurfaceReader(surfaceB);
+    const std::unique_ptr<PictureReader> reader = MakeWatchedReader(watched, surfaceB);
     PixelCopy first, previous, sample;
     band::Code previousCode = band::Code::None;
     LONGLONG firstTime = 0, sampleTime = 0;

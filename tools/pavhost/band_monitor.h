@@ -13,7 +13,12 @@
 
 constexpr int BandRows = 16;
 
-enum class Watched { SurfaceB, Screen };
+// StretchedScreen: surface B as the presenter stretched it across the screen, read back
+// at surface B's own size (MakeStretchedScreenReader).
+enum class Watched { SurfaceB, Screen, StretchedScreen };
+
+// What reads `watched`; surfaceB is surface B's memory, and its size.
+std::unique_ptr<PictureReader> MakeWatchedReader(Watched watched, const SurfaceMemory &surfaceB);
 
 struct CodeSighting {
     band::Code code = band::Code::None;

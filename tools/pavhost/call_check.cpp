@@ -11,9 +11,8 @@ std::string Ms(double ms, const char *format)
     return text;
 }
 
-bool HoldMatches(double seenMs, const Expectation &expected)
+bool HoldMatches(double seenMs, const Expectation &expected, const HoldTolerance &tolerance)
 {
-    const HoldTolerance &tolerance = ToleranceFor(expected.place);
     return seenMs >= expected.holdMs - tolerance.earlyMs && seenMs <= expected.holdMs + tolerance.lateMs;
 }
 
@@ -38,16 +37,16 @@ std::string DescribeExpectedCode(const Expectation &expected)
     return std::string(band::CodeName(expected.code)) + " code " + Ms(expected.holdMs, "%.0f ms");
 }
 
-std::string CodeDifference(const Expectation &expected, const std::vector<CodeSighting> &seen)
+std::string CodeDifference(const Expectation &expected, const std::vector<CodeSighting> &seen, Watched watched)
 {
     if (expected.code == band::Code::None) {
         if (seen.empty())
             return {};
     } else if (seen.size() == 1 && seen[0].code == expected.code) {
-        if (HoldMatches(seen[0].forMs, expected))
+        const HoldTolerance tolerance = ToleranceFor(expected.place, watched);
+        if (HoldMatches(seen[0].forMs, expected, tolerance))
             return {};
-        return "expected " + DescribeExpectedCode(expected) + " (" +
-               HoldToleranceText(ToleranceFor(expected.place)) + "), saw " +
+        return "expected " + DescribeExpectedCode(expected) + " (" + HoldToleranceText(tolerance) + "), saw " +
                DescribeSightings(seen);
     }
     return "expected " + DescribeExpectedCode(expected) + ", saw " + DescribeSightings(seen);
@@ -55,9 +54,14 @@ std::string CodeDifference(const Expectation &expected, const std::vector<CodeSi
 
 }  // namespace
 
-const HoldTolerance &ToleranceFor(HoldPlace place)
+HoldTolerance ToleranceFor(HoldPlace place, Watched watched)
 {
-    return place == HoldPlace::Window ? WindowHoldTolerance : SurfaceHoldTolerance;
+    HoldTolerance tolerance = place == HoldPlace::Window ? WindowHoldTolerance : SurfaceHoldTolerance;
+    if (watched == Watched::StretchedScreen) {
+        tolerance.earlyMs += PresentedSlackMs;
+        tolerance.lateMs += PresentedSlackMs;
+    }
+    return tolerance;
 }
 
 std::string HoldToleranceText(const HoldTolerance &tolerance)
@@ -65,10 +69,11 @@ std::string HoldToleranceText(const HoldTolerance &tolerance)
     return "-" + Ms(tolerance.earlyMs, "%.0f") + " ms/+" + Ms(tolerance.lateMs, "%.0f") + " ms";
 }
 
-std::string HoldToleranceText()
+std::string HoldToleranceText(bool stretched)
 {
     return HoldToleranceText(SurfaceHoldTolerance) + " on a surface, " + HoldToleranceText(WindowHoldTolerance) +
-           " in the overlay window";
+           " in the overlay window" +
+           (stretched ? ", " + Ms(PresentedSlackMs, "%.0f") + " ms more either way on the stretched screen" : "");
 }
 
 std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept)
@@ -78,7 +83,7 @@ std::vector<std::string> CompareCall(const CallRecord &record, const Expectation
     if (record.result != expected.result)
         differences.push_back(call + "expected " + DescribeResult(expected.result) + ", got " +
                               DescribeResult(record.result));
-    const std::string code = CodeDifference(expected, record.seen.sightings);
+    const std::string code = CodeDifference(expected, record.seen.sightings, record.watched);
     if (!code.empty())
         differences.push_back(call + code);
     if (expected.clearsValue && record.valueAfter != 0)

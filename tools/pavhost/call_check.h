@@ -7,6 +7,7 @@
 #include "call_record.h"
 #include "rule_model.h"
 #include "signal/window_signaller.h"   // OverlayGraceMs: the product's own fallback deadline
+#include "stretch_presenter.h"
 
 // How much earlier or later than its hold time a code may end and still pass; what the
 // product promises, and pavhost's own measuring.
@@ -31,14 +32,21 @@ constexpr HoldTolerance SurfaceHoldTolerance = {MeasuringEarlyMs, 100};
 // (250 ms) after it was due (signal/window_signaller.h). So a hold may end that late.
 constexpr HoldTolerance WindowHoldTolerance = {MeasuringEarlyMs, static_cast<double>(OverlayGraceMs)};
 
-const HoldTolerance &ToleranceFor(HoldPlace place);
+// On the stretched screen a code shows only from the presenter's next frame, and goes
+// only with the frame after its end: each edge up to one present period late, so a hold
+// may be seen that much shorter or longer.
+constexpr double PresentedSlackMs = PresentPeriodMs;
+
+HoldTolerance ToleranceFor(HoldPlace place, Watched watched);
 
 // "-5 ms/+100 ms".
 std::string HoldToleranceText(const HoldTolerance &tolerance);
-// Both: "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window".
-std::string HoldToleranceText();
+// Both: "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window"; for a
+// stretched run, with the presenter's slack after them.
+std::string HoldToleranceText(bool stretched = false);
 
 // One line per difference, e.g. "call 9 PrePause slot 0: expected stop code 500 ms, saw none";
 // empty when there is none. bandMustBeKept: the band was read from a surface nothing
-// else draws into, so it must be back byte for byte after the call.
+// else draws into (or from the screen only the presenter stretches it onto), so it must
+// be back byte for byte after the call.
 std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept);

@@ -13,6 +13,9 @@ const char *UsageText()
            "  --dll PATH          the plug-in (default: PavLum_DD7.dll beside pavhost.exe)\n"
            "  --target offscreen  surface B is an offscreen 32-bit surface of the window's size (default)\n"
            "  --target screen     surface B is the primary surface: the band appears on the screen\n"
+           "  --target stretched  surface B is offscreen, 640x360, and while a hook runs a presenter\n"
+           "                      thread stretches it across the whole screen every 16 ms, as a video\n"
+           "                      host does; frames that find surface B locked are skipped\n"
            "  --call \"HOOK ...\"   one call; repeat for more, made in the order given\n"
            "  --scenario FILE     calls from FILE, one a line, '#' starts a comment; no control\n"
            "                      characters but the line end (LF or CR LF)\n"
@@ -33,7 +36,8 @@ const char *UsageText()
            "Without --call or --scenario: slot 0 through PostInitialize, PreStart, PostStart,\n"
            "3 x (PreQueue, PostQueue, PreDisplay, PostDisplay), PrePause, PostPause, PostStart,\n"
            "PreDeinitialize; then InterlaceStart 0 and InterlaceStop 0.\n"
-           "The monitor reads surface B, or the screen for --target screen and the interlace hooks.\n"
+           "The monitor reads surface B, or the screen for --target screen and the interlace hooks;\n"
+           "for --target stretched it reads surface B's pixels back from the screen, one a scaled pixel.\n"
            "\n"
            "Exit status: 0 done (and the check passed), 1 a check failed or the plug-in or\n"
            "DirectDraw could not be used, 2 bad arguments.\n";
@@ -67,11 +71,16 @@ bool ParseCommandLine(int argc, char **argv, Options &options, std::string &erro
             }
         } else if (option == "--target") {
             const std::string target = argv[++i];
-            if (target != "offscreen" && target != "screen") {
-                error = "--target takes offscreen or screen, not \"" + target + "\"";
+            if (target == "offscreen") {
+                options.target = Target::Offscreen;
+            } else if (target == "screen") {
+                options.target = Target::Screen;
+            } else if (target == "stretched") {
+                options.target = Target::Stretched;
+            } else {
+                error = "--target takes offscreen, screen or stretched, not \"" + Escaped(target) + "\"";
                 return false;
             }
-            options.target = target == "screen" ? Target::Screen : Target::Offscreen;
         } else if (option == "--call") {
             HookCall call;
             std::string why;

@@ -6,7 +6,7 @@
 
 #include "hook_call.h"
 
-enum class Target { Offscreen, Screen };
+enum class Target { Offscreen, Screen, Stretched };
 
 struct Options {
     std::string dllPath;   // empty: PavLum_DD7.dll beside the program

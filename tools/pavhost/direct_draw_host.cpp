@@ -79,7 +79,7 @@ SurfaceMemory DirectDrawHost::PictureMemory() const
             PictureHeight};
 }
 
-void DirectDrawHost::Present() const
+HRESULT DirectDrawHost::Present() const
 {
     RECT client;
     GetClientRect(window_, &client);
@@ -89,6 +89,7 @@ void DirectDrawHost::Present() const
     // Attached only for this blit: Wine clips a hook's drawing on the primary surface
     // to it too, which would hide the band at the top of the screen.
     primary_->SetClipper(clipper_);
-    primary_->Blt(&client, picture_, nullptr, DDBLT_WAIT, nullptr);
+    const HRESULT result = primary_->Blt(&client, picture_, nullptr, DDBLT_WAIT, nullptr);
     primary_->SetClipper(nullptr);
+    return result;
 }

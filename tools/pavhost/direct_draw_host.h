@@ -1,6 +1,7 @@
 // DirectDraw 7 at the normal cooperative level on pavhost's window: the primary
-// surface with a clipper for the window, and an offscreen 32-bit picture surface of
-// the window's size, in memory of pavhost's own, that is blitted into it.
+// surface with a clipper for the window, and an offscreen 32-bit 640x360 picture
+// surface, in memory of pavhost's own, that is blitted into the window (stretched, when
+// the window covers the whole screen).
 #pragma once
 
 #include <windows.h>
@@ -28,8 +29,9 @@ public:
     IDirectDrawSurface7 *Picture() const { return picture_; }
     SurfaceMemory PictureMemory() const;
 
-    // Blits the picture into the window's client area on the primary surface.
-    void Present() const;
+    // Blits the picture into the window's client area on the primary surface, stretched
+    // to fit it; the Blt's HRESULT.
+    HRESULT Present() const;
 
 private:
     HWND window_ = nullptr;

@@ -18,7 +18,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-HWND CreateHostWindow()
+HWND CreateHostWindow(bool wholeScreen)
 {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = HostWindowProc;
@@ -28,10 +28,15 @@ HWND CreateHostWindow()
     if (RegisterClassA(&windowClass) == 0)
         return nullptr;
 
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    const DWORD style = wholeScreen ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame = {0, 0, PictureWidth, PictureHeight};
+    POINT origin = {WindowLeft, WindowTop};
+    if (wholeScreen) {
+        frame = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        origin = {0, 0};
+    }
     AdjustWindowRect(&frame, style, FALSE);
-    HWND window = CreateWindowExA(0, WindowClass, "pavhost", style | WS_VISIBLE, WindowLeft, WindowTop,
+    HWND window = CreateWindowExA(0, WindowClass, "pavhost", style | WS_VISIBLE, origin.x, origin.y,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                   windowClass.hInstance, nullptr);
     if (window != nullptr)

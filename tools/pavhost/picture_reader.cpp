@@ -50,6 +50,47 @@ private:
     ScreenGrab grab_;
 };
 
+// Where the centre of pixel `index` of `count` lies among `screenCount` screen pixels.
+int ScaledCentre(int index, int count, int screenCount)
+{
+    return static_cast<int>((2LL * index + 1) * screenCount / (2LL * count));
+}
+
+class StretchedScreenReader : public PictureReader {
+public:
+    StretchedScreenReader(int width, int height)
+        : width_(width), height_(height), grab_(GetSystemMetrics(SM_CYSCREEN))
+    {
+        for (int x = 0; x < width; ++x)
+            columns_.push_back(ScaledCentre(x, width, grab_.Width()));
+    }
+
+    bool Read(int rows, PixelCopy &copy) override
+    {
+        const int height = std::min(rows, height_);
+        if (height <= 0 || !grab_.Capture(ScaledCentre(height - 1, height_, grab_.Rows()) + 1))
+            return false;
+        copy.width = width_;
+        copy.height = height;
+        copy.bytes.resize(static_cast<std::size_t>(width_) * BytesPerPixel * height);
+        std::uint8_t *target = copy.bytes.data();
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t *row = grab_.Pixels() + static_cast<std::ptrdiff_t>(grab_.Width()) * BytesPerPixel *
+                                                           ScaledCentre(y, height_, grab_.Rows());
+            for (const int column : columns_) {
+                std::memcpy(target, row + static_cast<std::ptrdiff_t>(column) * BytesPerPixel, BytesPerPixel);
+                target += BytesPerPixel;
+            }
+        }
+        return true;
+    }
+
+private:
+    int width_, height_;
+    ScreenGrab grab_;
+    std::vector<int> columns_;
+};
+
 }  // namespace
 
 std::unique_ptr<PictureReader> MakeSurfaceReader(const SurfaceMemory &memory)
@@ -60,4 +101,9 @@ std::unique_ptr<PictureReader> MakeSurfaceReader(const SurfaceMemory &memory)
 std::unique_ptr<PictureReader> MakeScreenReader()
 {
     return std::make_unique<ScreenReader>();
+}
+
+std::unique_ptr<PictureReader> MakeStretchedScreenReader(int width, int height)
+{
+    return std::make_unique<StretchedScreenReader>(width, height);
 }

@@ -35,3 +35,6 @@ public:
 std::unique_ptr<PictureReader> MakeSurfaceReader(const SurfaceMemory &memory);
 // GetDC(nullptr) and BitBlt into a DIB section.
 std::unique_ptr<PictureReader> MakeScreenReader();
+// A width x height picture stretched across the whole screen, read back from the screen:
+// each of its pixels is the screen pixel at that pixel's centre, scaled.
+std::unique_ptr<PictureReader> MakeStretchedScreenReader(int width, int height);

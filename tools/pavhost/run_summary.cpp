@@ -3,7 +3,7 @@
 void AddToSummary(const CallRecord &record, RunSummary &summary)
 {
     ++summary.calls;
-    SamplingRate &rate = record.watched == Watched::Screen ? summary.screen : summary.surface;
+    SamplingRate &rate = record.watched == Watched::SurfaceB ? summary.surface : summary.screen;
     rate.samples += record.seen.samples;
     rate.spanMs += record.seen.spanMs;
     summary.failedReads += record.seen.failedReads;

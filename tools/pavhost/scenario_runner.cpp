@@ -10,6 +10,7 @@
 #include "plugin_module.h"
 #include "png_capture.h"
 #include "rule_model.h"
+#include "stretch_presenter.h"
 #include "test_picture.h"
 #include "timeline.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr double FirstShowMs = 300;
 // The picture keeps moving between calls for this long.
 constexpr double BetweenCallsMs = 100;
-constexpr DWORD FrameMs = 16;
+constexpr DWORD FrameMs = PresentPeriodMs;
 // What PreQueue's value holds before the call, so that the clearing shows.
 constexpr std::uint32_t ValueBeforePreQueue = 0xA5A5A5A5;
 
@@ -57,12 +58,14 @@ Watched WatchedFor(const HookCall &call, Target target)
     const HookKind kind = call.hook->kind;
     if (kind == HookKind::Interlace || kind == HookKind::InterlaceReversed || target == Target::Screen)
         return Watched::Screen;
-    return Watched::SurfaceB;
+    return target == Target::Stretched ? Watched::StretchedScreen : Watched::SurfaceB;
 }
 
 // What every call of a run is made with.
 struct CallSetting {
     const PluginModule &plugin;
+    const DirectDrawHost &host;
+    bool stretched;                 // surface B reaches the screen only through a presenter
     HostSurfaces surfaces;
     SurfaceMemory surfaceBMemory;   // read when surface B is the offscreen picture
     bool capture;
@@ -76,9 +79,14 @@ CallRecord MakeCall(const CallSetting &setting, const HookCall &call, Watched wa
     record.watched = watched;
     record.valueBefore = record.valueAfter = ValueBeforePreQueue;
     BandMonitor monitor(watched, setting.surfaceBMemory, setting.capture);
+    std::unique_ptr<StretchPresenter> presenter =
+        setting.stretched ? std::make_unique<StretchPresenter>(setting.host) : nullptr;
     const LONGLONG start = Timestamp();
     record.result = setting.plugin.Call(call, setting.surfaces, &record.valueAfter);
     const LONGLONG end = Timestamp();
+    // The monitor's last sample sees the picture as the call left it, once presented.
+    if (presenter)
+        presenter->WaitForNextFrame();
     record.seen = monitor.Finish(start);
     record.atMs = MillisecondsBetween(setting.scenarioStart, start);
     record.tookMs = MillisecondsBetween(start, end);
@@ -88,7 +96,7 @@ CallRecord MakeCall(const CallSetting &setting, const HookCall &call, Watched wa
 PixelCopy ReadWholePicture(Watched watched, const SurfaceMemory &surfaceB)
 {
     PixelCopy copy;
-    (watched == Watched::Screen ? MakeScreenReader() : MakeSurfaceReader(surfaceB))->Read(INT_MAX, copy);
+    MakeWatchedReader(watched, surfaceB)->Read(INT_MAX, copy);
     return copy;
 }
 
@@ -96,7 +104,11 @@ std::string DescribeSurfaceB(Target target)
 {
     if (target == Target::Screen)
         return "the primary surface";
-    return "offscreen " + std::to_string(PictureWidth) + "x" + std::to_string(PictureHeight) + " 32-bit";
+    const std::string offscreen =
+        "offscreen " + std::to_string(PictureWidth) + "x" + std::to_string(PictureHeight) + " 32-bit";
+    if (target == Target::Stretched)
+        return offscreen + ", stretched across the screen every " + std::to_string(PresentPeriodMs) + " ms";
+    return offscreen;
 }
 
 }  // namespace
@@ -110,16 +122,17 @@ int RunScenario(const Options &options)
         return Fail(error);
     // The capture folder was checked with the command line, before the plug-in was loaded.
     const bool capture = !options.captureDir.empty();
+    const bool stretched = options.target == Target::Stretched;
 
-    HWND window = CreateHostWindow();
+    HWND window = CreateHostWindow(stretched);
     if (window == nullptr)
         return Fail("cannot create the window (error " + std::to_string(GetLastError()) + ")");
     DirectDrawHost host;
-    if (!host.Open(window, options.target == Target::Screen, error))
+    if (!host.Open(window, options.target != Target::Offscreen, error))
         return Fail(error);
 
     const std::unique_ptr<TimelineWriter> timeline = options.json ? MakeJsonTimeline() : MakeTextTimeline();
-    const RunDescription run = {dllPath, DescribeSurfaceB(options.target)};
+    const RunDescription run = {dllPath, DescribeSurfaceB(options.target), stretched};
     timeline->Begin(run);
     Stage stage(host);
     RuleModel model;
@@ -128,7 +141,7 @@ int RunScenario(const Options &options)
     bool windowOpen = stage.Animate(FirstShowMs);
     const HostSurfaces surfaces = {host.Primary(),
                                    options.target == Target::Screen ? host.Primary() : host.Picture()};
-    const CallSetting setting = {plugin, surfaces, host.PictureMemory(), capture, Timestamp()};
+    const CallSetting setting = {plugin, host, stretched, surfaces, host.PictureMemory(), capture, Timestamp()};
     for (std::size_t i = 0; i < options.calls.size() && windowOpen; ++i) {
         const Watched watched = WatchedFor(options.calls[i], options.target);
         CallRecord record = MakeCall(setting, options.calls[i], watched);
@@ -140,7 +153,7 @@ int RunScenario(const Options &options)
             return Fail(error);
         if (options.check)
             for (const std::string &difference :
-                 CompareCall(record, model.Next(options.calls[i]), watched == Watched::SurfaceB))
+                 CompareCall(record, model.Next(options.calls[i]), watched != Watched::Screen))
                 summary.failures.push_back(difference);
         windowOpen = stage.Animate(BetweenCallsMs);
     }

@@ -10,6 +10,7 @@
 struct RunDescription {
     std::string dllPath;
     std::string surfaceB;   // "offscreen 640x360 32-bit" or "the primary surface"
+    bool stretched;         // surface B reaches the screen through the presenter
 };
 
 class TimelineWriter {
@@ -23,5 +24,5 @@ public:
 std::unique_ptr<TimelineWriter> MakeTextTimeline();
 std::unique_ptr<TimelineWriter> MakeJsonTimeline();
 
-// "surface B" or "screen".
+// "surface B", "screen" or "stretched screen".
 const char *WatchedName(Watched watched);

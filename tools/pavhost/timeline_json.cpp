@@ -57,7 +57,7 @@ public:
              << ",\"screenSamplesPerMs\":" << Number(summary.screen.PerMs()) << ",\"failedReads\":" << summary.failedReads;
         if (summary.checked) {
             line << ",\"check\":" << JsonQuoted(summary.failures.empty() ? "passed" : "failed")
-                 << ",\"holdTolerance\":" << JsonQuoted(HoldToleranceText()) << ",\"failures\":[";
+                 << ",\"holdTolerance\":" << JsonQuoted(HoldToleranceText(run.stretched)) << ",\"failures\":[";
             for (std::size_t i = 0; i < summary.failures.size(); ++i)
                 line << (i > 0 ? "," : "") << JsonQuoted(summary.failures[i]);
             line << "]";

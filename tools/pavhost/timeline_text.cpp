@@ -40,7 +40,7 @@ public:
         std::fflush(stdout);
     }
 
-    void End(const RunDescription &, const RunSummary &summary) override
+    void End(const RunDescription &run, const RunSummary &summary) override
     {
         std::printf("monitor: %.1f samples per ms (surface B %.1f over %.0f ms, screen %.1f over %.0f ms); "
                     "%ld reads failed\n",
@@ -48,7 +48,7 @@ public:
                     summary.screen.PerMs(), summary.screen.spanMs, summary.failedReads);
         if (!summary.checked)
             return;
-        std::printf("check: results, codes in order, holds within %s\n", HoldToleranceText().c_str());
+        std::printf("check: results, codes in order, holds within %s\n", HoldToleranceText(run.stretched).c_str());
         for (const std::string &failure : summary.failures)
             std::printf("check failed: %s\n", failure.c_str());
         if (summary.failures.empty())
@@ -65,5 +65,13 @@ std::unique_ptr<TimelineWriter> MakeTextTimeline()
 
 const char *WatchedName(Watched watched)
 {
-    return watched == Watched::Screen ? "screen" : "surface B";
+    switch (watched) {
+    case Watched::Screen:
+        return "screen";
+    case Watched::StretchedScreen:
+        return "stretched screen";
+    case Watched::SurfaceB:
+        break;
+    }
+    return "surface B";
 }
