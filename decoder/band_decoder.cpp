@@ -5,6 +5,7 @@
 
 #include "decoder/colour_match.h"
 #include "decoder/palette.h"
+#include "decoder/rgb_from_420.h"
 #include "decoder/row_measure.h"
 
 namespace band {
@@ -14,6 +15,9 @@ namespace {
 // A row matches its nearest palette colour only when that is at most half as far as the
 // next-nearest; anything in between is too ambiguous to vouch for.
 constexpr double MinMatchMargin = 0.5;
+// RGB read as converted from 4:2:0 rests on chroma rebuilt from what clipping left, which
+// the conversion may have blended with the next pair's: it must match more clearly.
+constexpr double MinRebuiltMatchMargin = 0.6;
 // A row may have this share of stray samples, in any component, and still be one colour.
 constexpr double MaxStrayShare = 0.05;
 
@@ -67,38 +71,52 @@ MeasuredRows MeasureRows(const Picture &picture, int rows)
     return measured;
 }
 
-struct Interpretation {
+// Under any reading, only 16 rows each of one colour can spell a code.
+bool CouldSpellCode(const MeasuredRows &rows)
+{
+    return rows.count == BandRows &&
+           std::all_of(rows.rows.begin(), rows.rows.end(), [](const MeasuredRow &row) { return row.uniform; });
+}
+
+// One way to read the rows: their levels, their matrix, and for RGB whether it is taken
+// as converted from 4:2:0, each row pair's chroma shared.
+struct Levels {
     bool limitedRange;
     Matrix matrix;
+    bool rgbFrom420;
+};
+
+struct Interpretation {
+    Levels levels;
     std::array<PaletteMatch, BandRows> matches;
     double totalDistance;
 };
 
 // `giveUpAbove`: a reading whose total grows beyond it cannot be the best; it is left
 // unfinished (its total then exceeds it).
-Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, bool limitedRange, Matrix matrix,
-                         double giveUpAbove)
+Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, Levels levels, double giveUpAbove)
 {
-    Interpretation result{limitedRange, matrix, {}, 0};
+    Interpretation result{levels, {}, 0};
     std::array<Triple, BandRows> normalised{};
     for (int row = 0; row < rows.count; ++row)
-        normalised[row] = Normalise(rows.rows[row].values, picture.model, picture.depth, limitedRange);
+        normalised[row] = Normalise(rows.rows[row].values, picture.model, picture.depth, levels.limitedRange);
 
-    const bool pairs = picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1;
+    const bool pairs = levels.rgbFrom420 || (picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1);
     for (int row = 0; row < rows.count && result.totalDistance <= giveUpAbove; row += pairs ? 2 : 1) {
-        if (picture.model == ColourModel::Rgb) {
-            result.matches[row] = MatchRgb(normalised[row]);
-        } else if (!pairs) {
-            result.matches[row] = MatchYCbCr(normalised[row], matrix);
+        if (!pairs) {
+            result.matches[row] = picture.model == ColourModel::Rgb ? MatchRgb(normalised[row])
+                                                                    : MatchYCbCr(normalised[row], levels.matrix);
         } else {
             const bool hasBottom = row + 1 < rows.count;
-            const Triple &top = normalised[row];
-            const PairMatch pair =
-                MatchYCbCrPair(top[0], hasBottom ? normalised[row + 1][0] : 0, hasBottom, top[1], top[2], matrix);
-            result.matches[row] = pair.top;
+            const Triple &top = normalised[row], &bottom = normalised[hasBottom ? row + 1 : row];
+            const PairYCbCr pair = levels.rgbFrom420 ? PairFromRgb(top, bottom, hasBottom, levels.matrix)
+                                                     : PairYCbCr{top[0], bottom[0], top[1], top[2]};
+            const PairMatch match =
+                MatchYCbCrPair(pair.yTop, hasBottom ? pair.yBottom : 0, hasBottom, pair.cb, pair.cr, levels.matrix);
+            result.matches[row] = match.top;
             if (hasBottom) {
-                result.matches[row + 1] = pair.bottom;
-                result.totalDistance += pair.bottom.distance;
+                result.matches[row + 1] = match.bottom;
+                result.totalDistance += match.bottom.distance;
             }
         }
         result.totalDistance += result.matches[row].distance;
@@ -106,30 +124,90 @@ Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, bool 
     return result;
 }
 
-// Of the levels and matrices the picture leaves open, the reading under which the rows,
-// taken together, lie nearest the palette. Ties keep the usual choice for the model:
-// full range for RGB, video levels and BT.709 for Y'CbCr.
-Interpretation BestInterpretation(const Picture &picture, const MeasuredRows &rows)
+// The readings to choose among.
+struct Choices {
+    std::vector<bool> limitedRanges;
+    std::vector<Matrix> matrices;
+    bool rgbFrom420;
+
+    bool operator==(const Choices &other) const
+    {
+        return limitedRanges == other.limitedRanges && matrices == other.matrices && rgbFrom420 == other.rgbFrom420;
+    }
+};
+
+// Ties keep the usual choice for the model: full range for RGB, video levels and BT.709
+// for Y'CbCr.
+std::vector<bool> RangesOf(const Picture &picture, bool tagOnly)
+{
+    if (picture.range != Range::Unknown && tagOnly)
+        return {picture.range == Range::Limited};
+    return picture.model == ColourModel::YCbCr ? std::vector<bool>{true, false} : std::vector<bool>{false, true};
+}
+
+std::vector<Matrix> MatricesOf(const Picture &picture, bool tagOnly)
+{
+    if (picture.matrix != Matrix::Unknown && tagOnly)
+        return {picture.matrix};
+    return {Matrix::Bt709, Matrix::Bt601};
+}
+
+// What the tags say, where they say it.
+Choices TaggedChoices(const Picture &picture)
 {
     const bool ycbcr = picture.model == ColourModel::YCbCr;
-    std::vector<bool> ranges;
-    if (picture.range == Range::Unknown)
-        ranges = ycbcr ? std::vector<bool>{true, false} : std::vector<bool>{false, true};
-    else
-        ranges = {picture.range == Range::Limited};
-    std::vector<Matrix> matrices = {Matrix::Unknown};
-    if (ycbcr)
-        matrices = picture.matrix == Matrix::Unknown ? std::vector<Matrix>{Matrix::Bt709, Matrix::Bt601}
-                                                     : std::vector<Matrix>{picture.matrix};
+    return {RangesOf(picture, true), ycbcr ? MatricesOf(picture, true) : std::vector<Matrix>{Matrix::Unknown}, false};
+}
 
-    Interpretation best{false, Matrix::Unknown, {}, std::numeric_limits<double>::infinity()};
-    for (bool limitedRange : ranges)
-        for (Matrix matrix : matrices) {
-            const Interpretation candidate = Interpret(picture, rows, limitedRange, matrix, best.totalDistance);
+// Every reading the user's choice leaves open.
+Choices OpenChoices(const Picture &picture)
+{
+    const bool ycbcr = picture.model == ColourModel::YCbCr;
+    return {RangesOf(picture, picture.rangeForced),
+            ycbcr ? MatricesOf(picture, picture.matrixForced) : std::vector<Matrix>{Matrix::Unknown}, false};
+}
+
+// RGB as converted from 4:2:0: conversions write full-range RGB, in either matrix.
+Choices RgbFrom420Choices(const Picture &picture)
+{
+    const bool fullAllowed = !picture.rangeForced || picture.range != Range::Limited;
+    return {fullAllowed ? std::vector<bool>{false} : std::vector<bool>{}, MatricesOf(picture, picture.matrixForced),
+            true};
+}
+
+// Of the choices, the reading under which the rows, taken together, lie nearest the
+// palette (the first of equals); none without choices.
+Interpretation BestInterpretation(const Picture &picture, const MeasuredRows &rows, const Choices &choices)
+{
+    Interpretation best{{false, Matrix::Unknown, false}, {}, std::numeric_limits<double>::infinity()};
+    for (bool limitedRange : choices.limitedRanges)
+        for (Matrix matrix : choices.matrices) {
+            const Interpretation candidate =
+                Interpret(picture, rows, {limitedRange, matrix, choices.rgbFrom420}, best.totalDistance);
             if (candidate.totalDistance < best.totalDistance)
                 best = candidate;
         }
     return best;
+}
+
+BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const Interpretation &interpretation)
+{
+    const Levels &levels = interpretation.levels;
+    BandReading reading{Code::None, {}, picture.model, picture.depth, levels.limitedRange, levels.matrix,
+                        levels.rgbFrom420 || (picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1)};
+    reading.rows.reserve(BandRows);
+    for (int row = 0; row < rows.count; ++row) {
+        const PaletteMatch &match = interpretation.matches[row];
+        const int index =
+            match.margin >= (levels.rgbFrom420 ? MinRebuiltMatchMargin : MinMatchMargin) ? match.index : -1;
+        const Triple &values = rows.rows[row].values;
+        // Sample values are never negative, so adding a half rounds them.
+        const std::array<int, 3> measured = {static_cast<int>(values[0] + 0.5), static_cast<int>(values[1] + 0.5),
+                                             static_cast<int>(values[2] + 0.5)};
+        reading.rows.push_back({measured, index, PaletteName(index), match.margin, rows.rows[row].uniform});
+    }
+    reading.code = CodeSpelled(reading.rows);
+    return reading;
 }
 
 }  // namespace
@@ -181,27 +259,32 @@ Picture PictureOf(const PixelRows &rows)
 
 BandReading ReadBand(const Picture &picture)
 {
-    BandReading reading{Code::None, {}, picture.model, picture.depth, false, Matrix::Unknown, false};
     if (!IsReadable(picture))
-        return reading;
+        return BandReading{Code::None, {}, picture.model, picture.depth, false, Matrix::Unknown, false};
 
     const MeasuredRows rows = MeasureRows(picture, std::min(picture.rows, BandRows));
-    const Interpretation best = BestInterpretation(picture, rows);
-    reading.limitedRange = best.limitedRange;
-    reading.matrix = best.matrix;
-    reading.chromaPerRowPair = picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1;
-    reading.rows.reserve(BandRows);
-    for (int row = 0; row < rows.count; ++row) {
-        const PaletteMatch &match = best.matches[row];
-        const int index = match.margin >= MinMatchMargin ? match.index : -1;
-        const Triple &values = rows.rows[row].values;
-        // Sample values are never negative, so adding a half rounds them.
-        const std::array<int, 3> measured = {static_cast<int>(values[0] + 0.5), static_cast<int>(values[1] + 0.5),
-                                             static_cast<int>(values[2] + 0.5)};
-        reading.rows.push_back({measured, index, PaletteName(index), match.margin, rows.rows[row].uniform});
+    // Tags first; where the band does not read so, every reading they leave open; and RGB
+    // that reads as no code, as converted from 4:2:0. A reading that finds no code is
+    // reported as the tags read it.
+    const Choices tagged = TaggedChoices(picture);
+    const BandReading asTagged = ReadingOf(picture, rows, BestInterpretation(picture, rows, tagged));
+    if (asTagged.code != Code::None)
+        return asTagged;
+    if (CouldSpellCode(rows)) {
+        const Choices open = OpenChoices(picture);
+        if (!(open == tagged)) {
+            BandReading reading = ReadingOf(picture, rows, BestInterpretation(picture, rows, open));
+            if (reading.code != Code::None)
+                return reading;
+        }
+        const Choices rgbFrom420 = RgbFrom420Choices(picture);
+        if (picture.model == ColourModel::Rgb && !rgbFrom420.limitedRanges.empty()) {
+            BandReading reading = ReadingOf(picture, rows, BestInterpretation(picture, rows, rgbFrom420));
+            if (reading.code != Code::None)
+                return reading;
+        }
     }
-    reading.code = CodeSpelled(reading.rows);
-    return reading;
+    return asTagged;
 }
 
 BandReading ReadBand(const PixelRows &picture)

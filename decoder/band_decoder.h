@@ -51,8 +51,13 @@ struct Picture {
     int depth;               // bits a sample, 8 to 16
     int chromaShiftX;        // log2 of the chroma subsampling across: 4:2:2 and 4:2:0 have 1
     int chromaShiftY;        // log2 of the chroma subsampling down: 4:2:0 has 1 (at most 1)
-    Matrix matrix;           // Y'CbCr only
-    Range range;             // Unknown: judged from the rows (RGB and Y'CbCr alike)
+    // A stream's tags, often wrong (capture cards mistag range): read first, and where the
+    // band does not read so, the other readings are tried. Unknown: every reading is tried.
+    Matrix matrix;           // Y'CbCr, and RGB that may have come from 4:2:0
+    Range range;             // RGB and Y'CbCr alike
+    // The user's choice rather than a tag: read only as given (where not Unknown).
+    bool matrixForced = false;
+    bool rangeForced = false;
 };
 
 Picture PictureOf(const PixelRows &rows);
@@ -71,17 +76,34 @@ struct RowReading {
     bool uniform;              // the row is one solid colour across its width
 };
 
+// Where the band was read: its top edge and one code row's height, in picture rows (a
+// scaled band's in fractions), and the columns [left, right) between any bars at the
+// sides, right 0 for as far as the picture goes.
+struct BandGeometry {
+    double top;
+    double pitch;
+    int left;
+    int right;
+};
+
 struct BandReading {
     Code code;                      // None unless all 16 rows spell one code
     std::vector<RowReading> rows;   // one per row read (up to 16)
     ColourModel model;
     int depth;
     bool limitedRange;              // read as video levels (16-235 at 8 bits)
-    Matrix matrix;                  // the matrix the rows were read with (Y'CbCr only)
-    bool chromaPerRowPair;          // 4:2:0: each row pair was decided together
+    Matrix matrix;                  // the matrix the rows were read with (Y'CbCr, or chromaPerRowPair)
+    // 4:2:0, or RGB converted from it: each row pair was decided together.
+    bool chromaPerRowPair;
+    BandGeometry geometry = {0, 1, 0, 0};   // the picture's own top rows unless found elsewhere
 };
 
 BandReading ReadBand(const Picture &picture);
+
+// ReadBand, and where the top rows spell no code, the band searched for wherever a
+// presentation may have put it in the rows given: stretched down the picture, below a
+// black bar, between bars at the sides. Milliseconds a picture where it finds one.
+BandReading ReadBandAnywhere(const Picture &picture);
 BandReading ReadBand(const PixelRows &picture);
 
 // For lossless pictures: a row reads as a palette colour only where every pixel is

@@ -1,6 +1,6 @@
 // libFuzzer target: the bytes given are a file for pavscan. They take pavscan's own path
 // from memory: FFmpeg probes and decodes them (MediaInput), and each frame's band rows
-// are mapped (FrameBand), read (ReadBand) and followed by the detector.
+// are read (FrameBand, searched for as the command does) and followed by the detector.
 #include <cstddef>
 #include <cstdint>
 
@@ -31,7 +31,7 @@ void Scan(AVIOContext *io)
         const AVFrame *decoded = input.NextFrame();
         if (decoded == nullptr)
             break;
-        const band::BandReading reading = band::ReadBand(rows.Map(*decoded));
+        const band::BandReading reading = rows.Read(*decoded, media::SearchFor(input.facts().stillImage));
         band::FeedFrame(detector, reading, input.FrameTime());
     }
     band::FinishDetector(detector);

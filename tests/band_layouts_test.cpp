@@ -1,6 +1,7 @@
 // The band decoder on the picture layouts that recordings arrive in, made by FFmpeg's
 // own conversions and encoders: every code must read with a clear margin, and pictures
-// that are not a code must read as none, in every layout.
+// that are not a code must read as none, in every layout; and so too where the levels
+// are mistagged or 4:2:0 was turned into RGB.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -13,12 +14,14 @@ extern "C" {
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "decoder/band_decoder.h"
+#include "band_row_lists.h"
 #include "decoder/code_oracle.h"
 #include "tools/pavscan/media/frame_band.h"
 
@@ -254,27 +257,15 @@ TEST(BandLayouts, EveryCodeReadsClearlyInEveryLayout)
     }
 }
 
-std::vector<Rgb> WithRow(std::vector<Rgb> rows, int row, Rgb colour)
-{
-    rows[row] = colour;
-    return rows;
-}
+struct Negative {
+    const char *name;
+    RgbPicture picture;
+};
 
-std::vector<Rgb> Stripes(Rgb colour)
-{
-    std::vector<Rgb> rows;
-    for (int row = 0; row < 16; ++row)
-        rows.push_back(row % 2 == 0 ? colour : Black);
-    return rows;
-}
-
-TEST(BandLayouts, WhatIsNotACodeReadsAsNoneInEveryLayout)
+std::vector<Negative> Negatives()
 {
     const std::vector<Rgb> start = CodeColours(Code::Start);
-    const struct {
-        const char *name;
-        RgbPicture picture;
-    } negatives[] = {
+    return {
         {"ordinary picture", Scenery()},
         {"row 14 blue", WithRows(WithRow(start, 14, Blue))},
         {"row 8 cyan", WithRows(WithRow(start, 8, Cyan))},
@@ -292,6 +283,11 @@ TEST(BandLayouts, WhatIsNotACodeReadsAsNoneInEveryLayout)
         {"green and black stripes", WithRows(Stripes(Green))},
         {"white and black stripes", WithRows(Stripes(White))},
     };
+}
+
+TEST(BandLayouts, WhatIsNotACodeReadsAsNoneInEveryLayout)
+{
+    const std::vector<Negative> negatives = Negatives();
     for (const Layout &layout : EveryLayout()) {
         if (!Converts(layout.format))
             continue;
@@ -392,6 +388,178 @@ TEST(BandLayouts, CodesSurviveRealEncodesAtOrdinaryQuality)
         ASSERT_TRUE(scenery);
         EXPECT_EQ(Read(*scenery, true).code, Code::None) << name << ", ordinary picture";
     }
+}
+
+// `frame` with its range and matrix tags replaced, as a capture card or a muxer mistags them.
+Frame Tagged(Frame frame, Levels tags)
+{
+    frame->colorspace = tags.colourspace == SWS_CS_ITU709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+    frame->color_range = tags.limited ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
+    return frame;
+}
+
+// Y'CbCr made with `levels` turned into full-range RGB by FFmpeg's scaler, as a player's
+// screenshot or a display's conversion does; the RGB frame carries no tags.
+Frame ToRgb(const AVFrame &ycbcr, int flags, Levels levels)
+{
+    std::unique_ptr<SwsContext, void (*)(SwsContext *)> scaler(
+        sws_getContext(Width, Height, static_cast<AVPixelFormat>(ycbcr.format), Width, Height, AV_PIX_FMT_RGB24, flags,
+                       nullptr, nullptr, nullptr),
+        sws_freeContext);
+    Frame frame = NewFrame(AV_PIX_FMT_RGB24);
+    if (!scaler || !frame)
+        return nullptr;
+    const int *coefficients = sws_getCoefficients(levels.colourspace);
+    sws_setColorspaceDetails(scaler.get(), coefficients, levels.limited ? 0 : 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+    sws_scale(scaler.get(), ycbcr.data, ycbcr.linesize, 0, Height, frame->data, frame->linesize);
+    return frame;
+}
+
+// A picture as it reaches the decoder by a path that loses or misstates something, with
+// the levels it was made with and those its tags claim.
+struct Presentation {
+    std::string name;
+    std::function<Frame(const RgbPicture &)> present;
+    Levels made, tags;
+    bool rgb;     // turned into full-range RGB, each row pair's chroma shared
+    // Through a lossy encoder, which may move a colour half-way between two onto either:
+    // the negatives made so are no longer negatives.
+    bool lossy;
+};
+
+// The levels a reading says it used, as Levels (RGB at full range).
+bool ReadAs(const band::BandReading &reading, Levels levels, bool rgb)
+{
+    return reading.limitedRange == (levels.limited && !rgb) &&
+           reading.matrix == (levels.colourspace == SWS_CS_ITU709 ? band::Matrix::Bt709 : band::Matrix::Bt601);
+}
+
+const char *LevelsName(Levels levels)
+{
+    if (levels.colourspace == SWS_CS_ITU709)
+        return levels.limited ? "BT.709 limited" : "BT.709 full";
+    return levels.limited ? "BT.601 limited" : "BT.601 full";
+}
+
+int OtherMatrix(Levels levels)
+{
+    return levels.colourspace == SWS_CS_ITU709 ? SWS_CS_ITU601 : SWS_CS_ITU709;
+}
+
+std::vector<Presentation> EveryPresentation()
+{
+    std::vector<Presentation> presentations;
+    const AVPixelFormat mistaggedLayouts[] = {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12,
+                                              AV_PIX_FMT_YUV422P10LE};
+    for (AVPixelFormat format : mistaggedLayouts)
+        for (Levels made : AllLevels)
+            for (Levels tags : {Levels{made.colourspace, !made.limited}, Levels{OtherMatrix(made), made.limited},
+                                Levels{OtherMatrix(made), !made.limited}})
+                presentations.push_back(
+                    {std::string(av_get_pix_fmt_name(format)) + " " + LevelsName(made) + " tagged " + LevelsName(tags),
+                     [=](const RgbPicture &picture) { return Tagged(Convert(picture, format, made), tags); }, made,
+                     tags, false, false});
+    // As a capture card records it: H.264 at BT.709 video levels, tagged otherwise.
+    const Levels recorded{SWS_CS_ITU709, true};
+    for (Levels tags : {Levels{SWS_CS_ITU709, false}, Levels{SWS_CS_ITU601, true}, Levels{SWS_CS_ITU601, false}})
+        presentations.push_back({std::string("libx264 yuv420p ") + LevelsName(recorded) + " tagged " + LevelsName(tags),
+                                 [=](const RgbPicture &picture) {
+                                     Frame frame = ThroughCodec("libx264", AV_PIX_FMT_YUV420P, "crf=23", picture);
+                                     return frame ? Tagged(std::move(frame), tags) : nullptr;
+                                 },
+                                 recorded, tags, false, true});
+    const struct {
+        int flags;
+        const char *name;
+    } filters[] = {{SWS_BICUBIC, "default (bicubic)"},
+                   {SWS_BILINEAR, "bilinear"},
+                   {SWS_POINT, "point"},
+                   {SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, "bicubic, accurate, full chroma"}};
+    for (Levels made : AllLevels)
+        for (const auto &filter : filters)
+            presentations.push_back({std::string("yuv420p ") + LevelsName(made) + " to RGB, " + filter.name,
+                                     [=](const RgbPicture &picture) {
+                                         const Frame ycbcr = Convert(picture, AV_PIX_FMT_YUV420P, made);
+                                         return ycbcr ? ToRgb(*ycbcr, filter.flags, made) : nullptr;
+                                     },
+                                     made, made, true, false});
+    return presentations;
+}
+
+bool Subsampled420(const AVFrame &frame)
+{
+    return av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format))->log2_chroma_h == 1;
+}
+
+TEST(BandLayouts, EveryCodeReadsThroughMistagsAndRgbFrom420)
+{
+    std::printf("%-62s %-9s %-9s %-9s  (weakest row margin, tags told / left to the decoder)\n", "presentation",
+                "start", "interlace", "stop");
+    for (const Presentation &presentation : EveryPresentation()) {
+        std::string line;
+        for (Code code : AllCodes) {
+            SCOPED_TRACE(presentation.name + ", " + band::CodeName(code));
+            const Frame frame = presentation.present(WithCode(code));
+            ASSERT_TRUE(frame);
+            char cell[32];
+            for (bool told : {true, false}) {
+                const band::BandReading reading = Read(*frame, told);
+                EXPECT_EQ(reading.code, code) << (told ? "tags told" : "tags left out");
+                // Tags that still read the code are kept; otherwise the levels it was made with.
+                EXPECT_TRUE(ReadAs(reading, presentation.made, presentation.rgb) ||
+                            (told && ReadAs(reading, presentation.tags, presentation.rgb)))
+                    << "read as " << (reading.limitedRange ? "limited " : "full ") << band::MatrixName(reading.matrix);
+                EXPECT_EQ(reading.chromaPerRowPair, presentation.rgb || Subsampled420(*frame));
+                if (reading.code == code)
+                    std::snprintf(cell, sizeof cell, told ? "%.2f/" : "%.2f ", WeakestMargin(reading));
+                else
+                    std::snprintf(cell, sizeof cell, told ? "--/" : "-- ");
+                line += cell;
+            }
+            line += "  ";
+        }
+        std::printf("%-62s %s\n", presentation.name.c_str(), line.c_str());
+    }
+}
+
+TEST(BandLayouts, WhatIsNotACodeReadsAsNoneThroughMistagsAndRgbFrom420)
+{
+    const std::vector<Negative> negatives = Negatives();
+    for (const Presentation &presentation : EveryPresentation()) {
+        if (presentation.lossy)
+            continue;
+        for (const Negative &negative : negatives) {
+            const Frame frame = presentation.present(negative.picture);
+            ASSERT_TRUE(frame);
+            for (bool told : {true, false})
+                EXPECT_EQ(Read(*frame, told).code, Code::None)
+                    << presentation.name << ", " << negative.name << (told ? ", tags told" : ", tags left out");
+        }
+    }
+}
+
+// pavscan's --range and --matrix are the user's word, not a tag to doubt: a wrong one
+// reads nothing, and the reading says it was read so.
+TEST(BandLayouts, ForcedLevelsAreReadOnlyAsForced)
+{
+    const Levels made{SWS_CS_ITU601, true};
+    const struct {
+        media::LevelsChoice choice;
+        bool reads;
+    } cases[] = {
+        {{band::Matrix::Bt709, band::Range::Full}, false},
+        {{band::Matrix::Bt601, band::Range::Limited}, true},
+    };
+    for (const auto &forced : cases)
+        for (Code code : AllCodes) {
+            const Frame frame = Convert(WithCode(code), AV_PIX_FMT_YUV420P, made);
+            ASSERT_TRUE(frame);
+            media::FrameBand mapping(forced.choice);
+            const band::BandReading reading = band::ReadBand(mapping.Map(*frame));
+            EXPECT_EQ(reading.code, forced.reads ? code : Code::None) << band::CodeName(code);
+            EXPECT_EQ(reading.matrix, forced.choice.matrix);
+            EXPECT_EQ(reading.limitedRange, forced.choice.range == band::Range::Limited);
+        }
 }
 
 }  // namespace

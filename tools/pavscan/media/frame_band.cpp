@@ -237,20 +237,25 @@ FrameBand::~FrameBand()
     sws_freeContext(converter_);
 }
 
-band::Picture FrameBand::Map(const AVFrame &frame)
+band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
 {
     const auto format = static_cast<AVPixelFormat>(frame.format);
     if (av_pix_fmt_desc_get(format) == nullptr)
         throw InputError(Failure::NotReadable, "not a readable picture: it has no pixel format");
-    const int rows = std::min(frame.height, band::BandRows);
+    // Searched for, the band may lie anywhere in the top quarter, stretched or below a bar.
+    const int wanted = search == BandSearch::Anywhere ? std::max(band::BandRows, frame.height / 4) : band::BandRows;
+    const int rows = std::min(frame.height, wanted);
     band::Picture picture = ReadsInPlace(frame, rows) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
                                                  : Convert(frame, rows);
     const band::Matrix matrix = choice_.matrix != band::Matrix::Unknown ? choice_.matrix : FrameMatrix(frame);
     const band::Range range = choice_.range != band::Range::Unknown ? choice_.range : FrameRange(frame);
-    // Y'CbCr converted to RGB comes out at full range, in no matrix.
+    // Y'CbCr converted to RGB here comes out at full range, through the matrix Convert
+    // took: both certain.
     const bool madeRgb = IsYCbCr(format) && picture.model == band::ColourModel::Rgb;
-    picture.matrix = picture.model == band::ColourModel::YCbCr ? matrix : band::Matrix::Unknown;
+    picture.matrix = madeRgb && matrix == band::Matrix::Unknown ? band::Matrix::Bt601 : matrix;
     picture.range = madeRgb ? band::Range::Full : range;
+    picture.matrixForced = madeRgb || choice_.matrix != band::Matrix::Unknown;
+    picture.rangeForced = madeRgb || choice_.range != band::Range::Unknown;
     return picture;
 }
 
@@ -284,6 +289,12 @@ band::Picture FrameBand::Convert(const AVFrame &frame, int rows)
     if (sws_scale(converter_, frame.data, frame.linesize, 0, rows, planes, strides) < 0)
         throw InputError(Failure::NotReadable, "not a readable picture: its rows cannot be converted");
     return Describe(target, planes, strides, frame.width, rows);
+}
+
+band::BandReading FrameBand::Read(const AVFrame &frame, BandSearch search)
+{
+    const band::Picture picture = Map(frame, search);
+    return search == BandSearch::Anywhere ? band::ReadBandAnywhere(picture) : band::ReadBand(picture);
 }
 
 }  // namespace media

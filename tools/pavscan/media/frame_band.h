@@ -1,7 +1,9 @@
-// A decoded frame's top 16 rows as the band decoder reads them. Little-endian RGB and
-// Y'CbCr of 8 to 16 bits a sample, planar, semi-planar or packed, are read where they
-// lie, 4:2:0 chroma included as it is, wherever every sample read is proven to lie inside
-// the frame's lines and buffers; anything else has only those rows converted.
+// A decoded frame's top rows as the band decoder reads them: the 16 the plug-in paints,
+// or the top quarter (16 rows at least), where a presentation may have put the band.
+// Little-endian RGB and Y'CbCr of 8 to 16 bits a sample,
+// planar, semi-planar or packed, are read where they lie, 4:2:0 chroma included as it is,
+// wherever every sample read is proven to lie inside the frame's lines and buffers;
+// anything else has only those rows converted.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,16 @@ struct AVFrame;
 struct SwsContext;
 
 namespace media {
+
+// Where the band is looked for. A video's frames: at the top rows, in microseconds a
+// frame. A single picture: anywhere a presentation may have put it (stretched, below a
+// bar, between bars), in milliseconds where it finds one.
+enum class BandSearch { TopRows, Anywhere };
+
+inline BandSearch SearchFor(bool stillImage)
+{
+    return stillImage ? BandSearch::Anywhere : BandSearch::TopRows;
+}
 
 // What to take instead of what the frame says; Unknown takes the frame's word.
 struct LevelsChoice {
@@ -29,7 +41,10 @@ public:
 
     // Points into `frame` or into this object: valid while both are unchanged.
     // Throws InputError for a pixel format that cannot even be converted.
-    band::Picture Map(const AVFrame &frame);
+    band::Picture Map(const AVFrame &frame, BandSearch search = BandSearch::TopRows);
+
+    // The band read from the rows Map gives, searched for as `search` says.
+    band::BandReading Read(const AVFrame &frame, BandSearch search);
 
 private:
     band::Picture Convert(const AVFrame &frame, int rows);

@@ -98,7 +98,7 @@ public:
     {
         try {
             while (const AVFrame *frame = input_.NextFrame())
-                Follow(band::ReadBand(frameBand_.Map(*frame)), input_.FrameTime());
+                Follow(frameBand_.Read(*frame, media::SearchFor(input_.facts().stillImage)), input_.FrameTime());
         } catch (const media::InputError &error) {
             failure_ = error;
         }

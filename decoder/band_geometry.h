@@ -1,0 +1,16 @@
+// Finds the band where a presentation put it: stretched down the picture (each code row
+// `pitch` rows tall, its edges blended by the scaler), below a black bar, between black
+// bars at the sides. Portable C++: no platform calls.
+#pragma once
+
+#include "decoder/band_decoder.h"
+
+namespace band {
+
+// `reading` as ReadBand made it from the picture's top rows, which spelled no code; the
+// picture readable, as ReadBand requires. Where the rows below, taken as a scaler would
+// have drawn each code, fit one code clearly and no other: that code read at its
+// geometry; otherwise `reading` as it is.
+BandReading ReadBandByGeometry(const Picture &picture, BandReading reading);
+
+}  // namespace band

@@ -1,0 +1,99 @@
+#include "decoder/rgb_from_420.h"
+
+#include <algorithm>
+
+namespace band {
+
+namespace {
+
+// A channel this near 0 or 1 may have been clipped there: it says nothing more.
+constexpr double RailMargin = 2.0 / 255;
+
+bool OnRail(double channel)
+{
+    return channel <= RailMargin || channel >= 1 - RailMargin;
+}
+
+int RailsOf(const Triple &rgb)
+{
+    int rails = 0;
+    for (double channel : rgb)
+        rails += OnRail(channel) ? 1 : 0;
+    return rails;
+}
+
+// The row's luma: where some channels may have been clipped, from the others, given the
+// chroma the row was made with; otherwise (none clipped, or nothing left) as its
+// channels give it. The chroma is the pair's, and the conversion may blend the next
+// pair's into each row, so the estimate is held to what clipping allows: lifting
+// channels to 0 only raises the luma they give, cutting them to 1 only lowers it.
+double SurvivingLuma(const Triple &rgb, double cb, double cr, Matrix matrix)
+{
+    const double asClipped = RgbToYCbCr(rgb, matrix)[0];
+    const int rails = RailsOf(rgb);
+    if (rails == 0 || rails == 3)
+        return asClipped;
+    const Triple offsets = YCbCrToRgb({0, cb, cr}, matrix);
+    double sum = 0;
+    bool low = false, high = false;
+    for (int c = 0; c < 3; ++c) {
+        if (!OnRail(rgb[c]))
+            sum += rgb[c] - offsets[c];
+        else if (rgb[c] < 0.5)
+            low = true;
+        else
+            high = true;
+    }
+    double luma = sum / (3 - rails);
+    if (low && !high)
+        luma = std::min(luma, asClipped);
+    if (high && !low)
+        luma = std::max(luma, asClipped);
+    return std::clamp(luma, 0.0, 1.0);
+}
+
+// How far short of its rail the chroma may leave a clipped channel: rounding, and chroma
+// the conversion blended in from the neighbouring pair.
+constexpr double ClipTolerance = 4.0 / 255;
+
+// Whether a row at 0 or 1 in every channel is what `cb`, `cr` make of its luma.
+bool FlatAsMade(const Triple &rgb, double luma, double cb, double cr, Matrix matrix)
+{
+    const Triple made = YCbCrToRgb({luma, cb, cr}, matrix);
+    for (int c = 0; c < 3; ++c) {
+        if (rgb[c] <= RailMargin && made[c] > RailMargin + ClipTolerance)
+            return false;
+        if (rgb[c] >= 1 - RailMargin && made[c] < 1 - RailMargin - ClipTolerance)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PairYCbCr PairFromRgb(const Triple &top, const Triple &bottom, bool hasBottom, Matrix matrix)
+{
+    const Triple topYCbCr = RgbToYCbCr(top, matrix);
+    if (!hasBottom)
+        return {topYCbCr[0], 0, topYCbCr[1], topYCbCr[2]};
+    const Triple bottomYCbCr = RgbToYCbCr(bottom, matrix);
+    const int topRails = RailsOf(top), bottomRails = RailsOf(bottom);
+    if (topRails == 0 && bottomRails == 0)   // neither clipped
+        return {topYCbCr[0], bottomYCbCr[0], (topYCbCr[1] + bottomYCbCr[1]) / 2, (topYCbCr[2] + bottomYCbCr[2]) / 2};
+    // The pair's chroma from the row that clipped less; where both clipped alike, from the
+    // brighter, since chroma pushes a dark row's channels further below black than a
+    // bright row's above white.
+    const bool fromTop = topRails != bottomRails ? topRails < bottomRails : topYCbCr[0] >= bottomYCbCr[0];
+    const Triple &clearer = fromTop ? topYCbCr : bottomYCbCr, &other = fromTop ? bottomYCbCr : topYCbCr;
+    // A row at 0 or 1 in every channel shows none of the chroma it was made with, so it
+    // must be what the pair's chroma makes of its luma. Where it is not, the clearer row's
+    // chroma is the next pair's, blended in by the conversion, and the flat row's own is
+    // the pair's: RGB drawn as it is, a colour over black, reads so.
+    const Triple &otherRgb = fromTop ? bottom : top;
+    if (RailsOf(otherRgb) == 3 && !FlatAsMade(otherRgb, other[0], clearer[1], clearer[2], matrix))
+        return {topYCbCr[0], bottomYCbCr[0], other[1], other[2]};
+    return {SurvivingLuma(top, clearer[1], clearer[2], matrix), SurvivingLuma(bottom, clearer[1], clearer[2], matrix),
+            clearer[1], clearer[2]};
+}
+
+}  // namespace band
