@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoder/code_oracle.h"
+#include "pavscan_inputs.h"
 #include "pavscan_run.h"
 
 namespace {
@@ -345,6 +346,35 @@ TEST(PavscanVideo, RefusesCutShortAndForeignInputsWithOneLine)
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
         EXPECT_EQ(run.out.rfind(c.timeline, 0), 0u) << "the timeline seen so far stays:\n" << run.out;
     }
+}
+
+// A screenshot of a host that stretched its picture: read where the band went, and said so,
+// unless the device's own view, 16 one-pixel rows at the top, is asked for.
+TEST(PavscanVideo, AStillImageIsReadWhereAPresentationMovedItsBand)
+{
+    WriteBandPng("pavscan_moved.png", band::Code::Start);
+    const struct {
+        const char *presentation, *options, *code, *geometry;
+    } cases[] = {
+        {"scale=iw:ih*2:flags=bicubic,pad=iw:ih*3:0:0", "", "code: start", "band: 2.00 pixels a row from row 0.0"},
+        {"scale=iw*2:ih*2:flags=bilinear,pad=iw*4/3:ih*3:(ow-iw)/2:0", "", "code: start", ", columns 32 to 223: "},
+        {"scale=iw:ih*2:flags=bicubic,pad=iw:ih*3:0:0", "--geometry exact ", "code: none", nullptr},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(RunCommand(std::string("ffmpeg -nostdin -v error -y -i pavscan_moved.png -vf '") + c.presentation +
+                             "' pavscan_moved_shown.png"),
+                  0);
+        const PavscanRun run = Pavscan(std::string(c.options) + "pavscan_moved_shown.png", "pavscan_moved");
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_GE(lines.size(), 2u) << c.presentation << ": " << run.err;
+        EXPECT_EQ(lines[0].rfind(c.code, 0), 0u) << c.presentation << ":\n" << run.out;
+        if (c.geometry != nullptr) {
+            EXPECT_NE(lines[1].find(c.geometry), std::string::npos) << c.presentation << ":\n" << run.out;
+        } else {
+            EXPECT_EQ(lines[1].rfind("band:", 0), std::string::npos) << c.presentation << ":\n" << run.out;
+        }
+    }
+    EXPECT_EQ(Pavscan("--geometry sideways pavscan_moved.png", "pavscan_moved").exitStatus, 2);
 }
 
 }  // namespace

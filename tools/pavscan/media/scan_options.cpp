@@ -38,6 +38,10 @@ const char UsageText[] =
     "                            machine; fewer where large frames would not fit in memory\n"
     "  --range limited|full      read the levels so, whatever the input says\n"
     "  --matrix bt601|bt709      read Y'CbCr through this matrix, whatever the input says\n"
+    "  --geometry exact|any      exact: read only the 16 one-pixel rows at the top, as a\n"
+    "                            device built to the letter sees them; any, the default:\n"
+    "                            a still image's band also where a presentation moved it\n"
+    "                            (stretched, below a bar, between bars)\n"
     "  --json                    JSON Lines: one object per sighting, then a summary\n"
     "  --expect CODES            check the codes seen (transitions aside) in order, e.g.\n"
     "                            start,stop:500,interlace,stop:1500: start and interlace\n"
@@ -114,6 +118,13 @@ band::Range RangeNamed(const std::string &name)
     throw std::invalid_argument("--range takes limited or full, not '" + name + "'");
 }
 
+bool ExactGeometryNamed(const std::string &name)
+{
+    if (name == "exact" || name == "any")
+        return name == "exact";
+    throw std::invalid_argument("--geometry takes exact or any, not '" + name + "'");
+}
+
 band::Matrix MatrixNamed(const std::string &name)
 {
     if (name == "bt601")
@@ -169,6 +180,8 @@ ScanOptions Parse(int argc, const char *const *argv)
             options.tolerance = Number(argument, value) / 1000;
         else if (argument == "--strip")
             options.stripPath = WritablePath(argument, value);
+        else if (argument == "--geometry")
+            options.exactGeometry = ExactGeometryNamed(value);
         else
             throw std::invalid_argument("no option " + argument);
     }

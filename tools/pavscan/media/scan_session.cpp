@@ -84,6 +84,7 @@ public:
         : input_(input),
           options_(options),
           frameBand_(options.levels),
+          search_(options.exactGeometry ? media::BandSearch::TopRows : media::SearchFor(input.facts().stillImage)),
           detector_(band::MakeDetector(input.facts().framePeriod)),
           progress_(stderr),
           reportStill_(input.facts().stillImage && !options.json),
@@ -98,7 +99,7 @@ public:
     {
         try {
             while (const AVFrame *frame = input_.NextFrame())
-                Follow(frameBand_.Read(*frame, media::SearchFor(input_.facts().stillImage)), input_.FrameTime());
+                Follow(frameBand_.Read(*frame, search_), input_.FrameTime());
         } catch (const media::InputError &error) {
             failure_ = error;
         }
@@ -170,6 +171,7 @@ private:
     media::MediaInput &input_;
     const ScanOptions &options_;
     media::FrameBand frameBand_;
+    media::BandSearch search_;
     band::Detector detector_;
     TerminalProgress progress_;
     bool reportStill_;
