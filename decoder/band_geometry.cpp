@@ -508,7 +508,9 @@ void Report(const Rows &rows, const Found &found, BandReading &reading)
     reading.code = found.code;
     reading.limitedRange = rows.interpretation.limitedRange;
     reading.matrix = IsYCbCr(rows.picture) ? rows.interpretation.matrix : Matrix::Unknown;
-    reading.geometry = {found.placement.top, found.placement.pitch, rows.span.left, rows.span.right};
+    // Across the whole width, the band has no sides to name.
+    const bool wholeWidth = rows.span.left == 0 && rows.span.right == rows.picture.width;
+    reading.geometry = {found.placement.top, found.placement.pitch, rows.span.left, wholeWidth ? 0 : rows.span.right};
     reading.rows.clear();
     const std::array<int, BandRows> &codeRows = CodeRows(found.code);
     for (int k = 0; k < BandRows; ++k) {

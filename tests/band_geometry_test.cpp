@@ -239,6 +239,8 @@ TEST(BandGeometry, EveryCodeReadsWithItsGeometryInEveryPresentation)
                 if (p.x > 0) {
                     EXPECT_NEAR(reading.geometry.left, p.x, 2) << name;
                     EXPECT_NEAR(reading.geometry.right, p.x + p.shownWidth, 2) << name;
+                } else {
+                    EXPECT_EQ(reading.geometry.right, 0) << name << ": across the whole width";
                 }
             }
             std::printf("%-32s %-8s %s(%.0f/%.3f)\n", p.name.c_str(), av_get_pix_fmt_name(format), line.c_str(),
