@@ -443,15 +443,16 @@ Placement MiddleOfBest(const Rows &rows, const Found &best)
     return {top / count, pitch / count};
 }
 
-// The best fit of every code about `rough`: the pitch and top roughly with one kernel,
-// then finely with each; the best code's margin against the nearest fit of any other.
-Found Refine(const Rows &rows, Placement rough)
+// The best fit of every code about `rough`: the pitch and top roughly with one kernel
+// (unless `rough` is where a code was read before), then finely with each; the best
+// code's margin against the nearest fit of any other.
+Found Refine(const Rows &rows, Placement rough, bool readBefore)
 {
     Found best;
     double nearestOther[3] = {Infinity, Infinity, Infinity};
     const Code codes[3] = {Code::Start, Code::Interlace, Code::Stop};
     for (int c = 0; c < 3; ++c) {
-        const Placement centre = RoughFit(rows, codes[c], rough);
+        const Placement centre = readBefore ? rough : RoughFit(rows, codes[c], rough);
         for (Kernel kernel : AllKernels)
             for (int j = -2; j <= 2; ++j)
                 for (int k = -2; k <= 2; ++k) {
@@ -521,32 +522,29 @@ void Report(const Rows &rows, const Found &found, BandReading &reading)
     }
 }
 
-}  // namespace
-
-BandReading ReadBandByGeometry(const Picture &picture, BandReading reading)
+// The code that the rows between `content`'s bars fit clearly and alone, about `known` or
+// else about every train of peaks they show; `reading` as it is where none does.
+BandReading ReadBetween(const Picture &picture, Span content, std::optional<Placement> known, BandReading reading)
 {
-    if (picture.rows < BandRows)
-        return reading;
-    const std::optional<Span> content = ContentSpan(picture);
-    if (!content)
-        return reading;
     // Scalers ring at the bars' edges: the rows are measured a little inside them.
-    const int inset = 2 + (content->right - content->left) / 64;
-    const Span span{content->left + (content->left > 0 ? inset : 0),
-                    content->right - (content->right < picture.width ? inset : 0)};
+    const int inset = 2 + (content.right - content.left) / 64;
+    const Span span{content.left + (content.left > 0 ? inset : 0),
+                    content.right - (content.right < picture.width ? inset : 0)};
     std::vector<MeasuredRow> measured;
     measured.reserve(static_cast<std::size_t>(picture.rows));
     for (int row = 0; row < picture.rows; ++row)
         measured.push_back(MeasureRow(picture, span, row));
 
     const std::vector<Interpretation> interpretations = InterpretationsOf(picture);
-    const Rows usual = Normalised(picture, *content, measured, interpretations[0]);
+    const std::vector<Placement> roughs =
+        known ? std::vector<Placement>{*known}
+              : RoughPlacements(PeakCentres(Normalised(picture, content, measured, interpretations[0])), picture.rows);
     std::optional<Found> chosen;
     std::optional<Rows> chosenRows;
-    for (Placement rough : RoughPlacements(PeakCentres(usual), picture.rows))
+    for (Placement rough : roughs)
         for (Interpretation interpretation : interpretations) {
-            Rows rows = Normalised(picture, *content, measured, interpretation);
-            const Found found = Refine(rows, rough);
+            Rows rows = Normalised(picture, content, measured, interpretation);
+            const Found found = Refine(rows, rough, known.has_value());
             if (!Clear(found) || !BarsBeside(rows, found, inset))
                 continue;
             if (chosen && chosen->code != found.code)
@@ -559,6 +557,32 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading)
     if (chosen)
         Report(*chosenRows, *chosen, reading);
     return reading;
+}
+
+}  // namespace
+
+BandReading ReadBandByGeometry(const Picture &picture, BandReading reading)
+{
+    if (picture.rows < BandRows)
+        return reading;
+    const std::optional<Span> content = ContentSpan(picture);
+    return content ? ReadBetween(picture, *content, std::nullopt, std::move(reading)) : reading;
+}
+
+BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading)
+{
+    const int right = geometry.right == 0 ? picture.width : geometry.right;
+    // A top a little above the picture is one the search may report for a band at row 0.
+    const bool placed = geometry.pitch >= MinPitch && geometry.pitch <= MaxPitch && geometry.left >= 0 &&
+                        geometry.left < right && right <= picture.width;
+    if (!placed || picture.rows < BandRows)
+        return reading;
+    // Only the rows a fit about the geometry compares are measured: the band's, as far as
+    // refining may move and widen it, and the chroma pairs' reach below.
+    Picture near = picture;
+    const double end = geometry.top + (BandRows + 2) * geometry.pitch * 1.1;
+    near.rows = std::min(picture.rows, static_cast<int>(std::ceil(end)) + 2 * ChromaReach);
+    return ReadBetween(near, {geometry.left, right}, Placement{geometry.top, geometry.pitch}, std::move(reading));
 }
 
 }  // namespace band

@@ -13,4 +13,10 @@ namespace band {
 // geometry; otherwise `reading` as it is.
 BandReading ReadBandByGeometry(const Picture &picture, BandReading reading);
 
+// The same, with the search left out: the code read only where the rows about `geometry`
+// (one that a search reported) fit it as clearly as a search requires; otherwise `reading`
+// as it is. A few milliseconds whatever the width (the fits go row by row), where a
+// search of a picture 1920 wide takes 12-17.
+BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading);
+
 }  // namespace band

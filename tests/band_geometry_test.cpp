@@ -19,6 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "decoder/band_decoder.h"
+#include "decoder/band_geometry.h"
 #include "band_row_lists.h"
 #include "decoder/code_oracle.h"
 #include "tools/pavscan/media/frame_band.h"
@@ -263,6 +264,40 @@ TEST(BandGeometry, WhatIsNotACodeReadsAsNoneInEveryPresentation)
             EXPECT_EQ(Read(*frame).code, Code::None)
                 << p.name << ", " << av_get_pix_fmt_name(format) << ", " << negative.name;
         }
+    }
+}
+
+// A video's later frames read at the geometry found on an earlier one: at the geometry
+// shown, each code as the search reads it and nothing that is not a code; one code row
+// lower, or with rows half as tall again, no code at all.
+TEST(BandGeometry, ReadAtAKnownGeometryKeepsTheSearchsRules)
+{
+    int turn = 0;
+    for (const Presentation &p : Presentations()) {
+        if (!MustRead(p))
+            continue;
+        const AVPixelFormat format = Layouts[turn++ % std::size(Layouts)];
+        const band::BandGeometry shown{static_cast<double>(p.y), p.Pitch(), p.x, p.x > 0 ? p.x + p.shownWidth : 0};
+        const band::BandGeometry off[] = {{shown.top + shown.pitch, shown.pitch, shown.left, shown.right},
+                                          {shown.top, shown.pitch * 1.5, shown.left, shown.right}};
+        auto readAt = [&](const Band &painted, const band::BandGeometry &geometry) {
+            const Frame frame = Presented(Painted(painted, p.width, p.height), p.shownWidth, p.shownHeight, p.filter,
+                                          p.x, p.y, p.frameWidth, p.frameHeight, format);
+            media::FrameBand mapping({});
+            const band::Picture picture = mapping.Map(*frame, media::BandSearch::Followed);
+            return band::ReadBandAt(picture, geometry, band::ReadBand(picture));
+        };
+        const std::string name = p.name + ", " + av_get_pix_fmt_name(format);
+        for (Code code : AllCodes) {
+            const band::BandReading reading = readAt({"code", CodeColours(code)}, shown);
+            EXPECT_EQ(reading.code, code) << name << ", " << band::CodeName(code);
+            EXPECT_NEAR(reading.geometry.pitch, shown.pitch, PitchTolerance * shown.pitch) << name;
+            for (const band::BandGeometry &geometry : off)
+                EXPECT_EQ(readAt({"code", CodeColours(code)}, geometry).code, Code::None)
+                    << name << ", " << band::CodeName(code) << " read " << geometry.top << "/" << geometry.pitch;
+        }
+        for (const Band &negative : Negatives())
+            EXPECT_EQ(readAt(negative, shown).code, Code::None) << name << ", " << negative.name;
     }
 }
 

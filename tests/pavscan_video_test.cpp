@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -375,6 +376,69 @@ TEST(PavscanVideo, AStillImageIsReadWhereAPresentationMovedItsBand)
         }
     }
     EXPECT_EQ(Pavscan("--geometry sideways pavscan_moved.png", "pavscan_moved").exitStatus, 2);
+}
+
+Band NoBand(int)
+{
+    return Band::None;
+}
+
+// The timeline's lines but the summary: the sightings' names and frame counts.
+std::vector<std::string> Sightings(const PavscanRun &run)
+{
+    std::vector<std::string> lines = Lines(run.out);
+    if (!lines.empty())
+        lines.pop_back();
+    return lines;
+}
+
+// A recording of a host that stretched its picture down the screen, as a video host does:
+// each frame read where an earlier one's band was found, the same timeline as the band at
+// the top gives within a frame or two (none where only the top rows are read), and a
+// picture without a band read as none, neither taking much longer than the band at the top.
+TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
+{
+    // Frames of 342x192 across which the picture is stretched; 768/360 = 2.13 rows a code
+    // row, as a 640x360 picture shown full screen at 1364x768.
+    const std::string top = MakeVideo("pavscan_stretch_top.mkv", "-vf scale=342:ih,pad=342:192:0:0 -c:v ffv1");
+    const PavscanRun atTop = Pavscan(top, "pavscan_stretch_top");
+    ExpectScenarioTimeline(atTop, "the band at the top");
+    const std::vector<std::string> expected = Sightings(atTop);
+    const struct {
+        const char *name, *presentation;
+    } stretched[] = {
+        {"pavscan_stretch_2x.mkv", "scale=342:ih*2:flags=bicubic,pad=342:192:0:0"},
+        {"pavscan_stretch_768.mkv", "scale=342:ih*768/360:flags=bicubic,pad=342:192:0:0"},
+    };
+    for (const auto &c : stretched) {
+        const std::string video = MakeVideo(c.name, std::string("-vf ") + c.presentation + " -c:v ffv1");
+        const PavscanRun run = Pavscan(video, c.name);
+        EXPECT_EQ(run.exitStatus, 0) << c.presentation << ": " << run.err;
+        const std::vector<std::string> sightings = Sightings(run);
+        ASSERT_EQ(sightings.size(), expected.size()) << c.presentation << ":\n" << run.out;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::string name = expected[i].substr(0, expected[i].find(" start:"));
+            EXPECT_EQ(sightings[i].rfind(name, 0), 0u) << c.presentation << ": " << sightings[i];
+            EXPECT_NEAR(Field(sightings[i], "frames:"), Field(expected[i], "frames:"), 2) << sightings[i];
+            EXPECT_NEAR(Field(sightings[i], "first:"), Field(expected[i], "first:"), 2) << sightings[i];
+        }
+        EXPECT_EQ(Lines(run.out).back().rfind(ScenarioSummary, 0), 0u) << c.presentation << ":\n" << run.out;
+        EXPECT_LT(run.seconds, 3 * atTop.seconds + 0.5) << c.presentation;
+        std::printf("pavscan on 240 frames of 342x192 FFV1, %s: %.2f s\n", c.presentation, run.seconds);
+        // Read as a device built to the letter reads it: at the 16 top rows only.
+        const PavscanRun exact = Pavscan("--geometry exact " + video, c.name);
+        EXPECT_EQ(exact.exitStatus, 1) << c.presentation << ": " << exact.err;
+    }
+
+    const std::string none =
+        MakeVideo("pavscan_stretch_none.mkv", "-vf scale=342:ih*768/360,pad=342:192:0:0 -c:v ffv1", Frames, NoBand);
+    const PavscanRun run = Pavscan(none, "pavscan_stretch_none");
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    ASSERT_FALSE(Lines(run.out).empty()) << run.err;
+    EXPECT_EQ(Lines(run.out).back().rfind("summary: no code, 0 transitions, 240 frames", 0), 0u) << run.out;
+    EXPECT_LT(run.seconds, 3 * atTop.seconds + 0.5);
+    std::printf("pavscan on 240 frames of 342x192 FFV1: band at the top %.2f s, none %.2f s\n", atTop.seconds,
+                run.seconds);
 }
 
 }  // namespace

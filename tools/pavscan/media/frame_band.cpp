@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "decoder/band_geometry.h"
 #include "decoder/palette.h"
 #include "media_input.h"
 
@@ -243,7 +244,7 @@ band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
     if (av_pix_fmt_desc_get(format) == nullptr)
         throw InputError(Failure::NotReadable, "not a readable picture: it has no pixel format");
     // Searched for, the band may lie anywhere in the top quarter, stretched or below a bar.
-    const int wanted = search == BandSearch::Anywhere ? std::max(band::BandRows, frame.height / 4) : band::BandRows;
+    const int wanted = search != BandSearch::TopRows ? std::max(band::BandRows, frame.height / 4) : band::BandRows;
     const int rows = std::min(frame.height, wanted);
     band::Picture picture = ReadsInPlace(frame, rows) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
                                                  : Convert(frame, rows);
@@ -293,8 +294,36 @@ band::Picture FrameBand::Convert(const AVFrame &frame, int rows)
 
 band::BandReading FrameBand::Read(const AVFrame &frame, BandSearch search)
 {
+    if (search == BandSearch::Followed)
+        return Follow(frame);
     const band::Picture picture = Map(frame, search);
     return search == BandSearch::Anywhere ? band::ReadBandAnywhere(picture) : band::ReadBand(picture);
+}
+
+// The top rows mapped alone first: most frames read there, or show no band at all. The
+// top quarter, which a layout read converted must have converted, only where it is read.
+band::BandReading FrameBand::Follow(const AVFrame &frame)
+{
+    band::BandReading reading = band::ReadBand(Map(frame, BandSearch::TopRows));
+    if (reading.code != band::Code::None || reading.rows.empty())
+        return reading;
+    const bool maySearch = searches_.Allows();
+    if (!found_ && !maySearch)
+        return reading;
+    const band::Picture picture = Map(frame, BandSearch::Followed);
+    if (found_) {
+        band::BandReading atFound = band::ReadBandAt(picture, *found_, reading);
+        if (atFound.code != band::Code::None)
+            return atFound;
+    }
+    if (!maySearch)
+        return reading;
+    const SearchBudget::Clock::time_point start = SearchBudget::Clock::now();
+    band::BandReading searched = band::ReadBandByGeometry(picture, reading);
+    searches_.Spend(start);
+    if (searched.code != band::Code::None)
+        found_ = searched.geometry;
+    return searched;
 }
 
 }  // namespace media

@@ -7,23 +7,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "decoder/band_decoder.h"
+#include "search_budget.h"
 
 struct AVFrame;
 struct SwsContext;
 
 namespace media {
 
-// Where the band is looked for. A video's frames: at the top rows, in microseconds a
-// frame. A single picture: anywhere a presentation may have put it (stretched, below a
-// bar, between bars), in milliseconds where it finds one.
-enum class BandSearch { TopRows, Anywhere };
+// Where the band is looked for. At the top rows only, in microseconds a frame. Anywhere
+// a presentation may have put it (stretched, below a bar, between bars), in milliseconds
+// where it finds one: a single picture. Followed, for a video's frames: at the top rows,
+// then where an earlier frame's band was found, and only where neither reads, anywhere,
+// as often as SearchBudget allows.
+enum class BandSearch { TopRows, Anywhere, Followed };
 
 inline BandSearch SearchFor(bool stillImage)
 {
-    return stillImage ? BandSearch::Anywhere : BandSearch::TopRows;
+    return stillImage ? BandSearch::Anywhere : BandSearch::Followed;
 }
 
 // What to take instead of what the frame says; Unknown takes the frame's word.
@@ -43,13 +47,17 @@ public:
     // Throws InputError for a pixel format that cannot even be converted.
     band::Picture Map(const AVFrame &frame, BandSearch search = BandSearch::TopRows);
 
-    // The band read from the rows Map gives, searched for as `search` says.
+    // The band read from the rows Map gives, searched for as `search` says; Followed
+    // carries where it was found from one frame to the next.
     band::BandReading Read(const AVFrame &frame, BandSearch search);
 
 private:
     band::Picture Convert(const AVFrame &frame, int rows);
+    band::BandReading Follow(const AVFrame &frame);
 
     LevelsChoice choice_;
+    std::optional<band::BandGeometry> found_;   // where the band was last found off the top rows
+    SearchBudget searches_;
     SwsContext *converter_ = nullptr;
     std::vector<std::uint8_t> converted_;
 };
