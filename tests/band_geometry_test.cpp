@@ -22,6 +22,7 @@ extern "C" {
 #include "decoder/band_geometry.h"
 #include "band_row_lists.h"
 #include "decoder/code_oracle.h"
+#include "tools/pavscan/media/av_handles.h"
 #include "tools/pavscan/media/frame_band.h"
 
 namespace {
@@ -52,14 +53,6 @@ RgbPicture Scenery(int width, int height)
             picture.at(x, y) = {level(x), level(y * 4), level(200 - x / 2)};
         }
     return picture;
-}
-
-std::vector<Rgb> CodeColours(Code code)
-{
-    std::vector<Rgb> rows;
-    for (const oracle::Colour &row : oracle::CodeRows(code))
-        rows.push_back(row.rgb);
-    return rows;
 }
 
 // What a picture's top rows hold: `rows` from row `top` on, each over the first `share` of the width.
@@ -101,10 +94,7 @@ std::vector<Band> Negatives()
     };
 }
 
-struct FrameFree {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Frame = media::FrameHandle;
 
 Frame NewFrame(AVPixelFormat format, int width, int height)
 {

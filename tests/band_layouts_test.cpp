@@ -36,14 +36,6 @@ using oracle::AllCodes;
 constexpr Rgb Black = oracle::Black.rgb, Red = oracle::Red.rgb, Green = oracle::Green.rgb, Yellow = oracle::Yellow.rgb,
               White = oracle::White.rgb, Blue = oracle::Blue.rgb, Cyan = oracle::Cyan.rgb;
 
-std::vector<Rgb> CodeColours(Code code)
-{
-    std::vector<Rgb> rows;
-    for (const oracle::Colour &row : oracle::CodeRows(code))
-        rows.push_back(row.rgb);
-    return rows;
-}
-
 struct RgbPicture {
     std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);
 

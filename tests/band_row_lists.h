@@ -1,10 +1,18 @@
-// Band rows as the negatives need them: a code with one row changed, plain stripes.
+// Band rows as the tests paint them: a code's, a code with one row changed, plain stripes.
 #pragma once
 
 #include <vector>
 
 #include "decoder/band_decoder.h"
 #include "decoder/code_oracle.h"
+
+inline std::vector<band::Rgb> CodeColours(band::Code code)
+{
+    std::vector<band::Rgb> rows;
+    for (const oracle::Colour &row : oracle::CodeRows(code))
+        rows.push_back(row.rgb);
+    return rows;
+}
 
 // `rows` with row `row` in `colour`.
 inline std::vector<band::Rgb> WithRow(std::vector<band::Rgb> rows, int row, band::Rgb colour)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include <cstring>
 
@@ -75,25 +74,16 @@ std::size_t Allowance()
     return MemoryBudget() / 8 * 7;
 }
 
-std::size_t Mapped()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-// The most that was mapped at once so far: a decoder frees what it had when an
-// allocation fails, so the peak tells how near the limit it came.
-std::size_t MostMapped()
+// A size in /proc/self/status, e.g. "VmSize:"; 0 where it cannot be read.
+std::size_t StatusBytes(const char *field)
 {
     char text[4096];
     const ssize_t length = processStatus < 0 ? -1 : pread(processStatus, text, sizeof text - 1, 0);
     if (length <= 0)
         return 0;
     text[length] = '\0';
-    const char *peak = std::strstr(text, "VmPeak:");
-    return peak == nullptr ? 0 : std::strtoull(peak + 7, nullptr, 10) << 10;
+    const char *found = std::strstr(text, field);
+    return found == nullptr ? 0 : std::strtoull(found + std::strlen(field), nullptr, 10) << 10;
 }
 
 std::size_t ThreadStack()
@@ -121,21 +111,22 @@ std::size_t MemoryBudget()
 
 void KeepWithinMemoryBudget()
 {
+    processStatus = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     mallopt(M_ARENA_MAX, MallocArenas);
     // One frame is the largest block a reader needs; a header that claims more is refused.
     av_max_alloc(MaxFrameBytes() + (std::size_t{1} << 20));
     if (!AddressSpaceLimited)
         return;
     rlimit space{};
-    if (getrlimit(RLIMIT_AS, &space) != 0)
+    const std::size_t mapped = StatusBytes("VmSize:");
+    if (mapped == 0 || getrlimit(RLIMIT_AS, &space) != 0)
         return;
-    const rlim_t wanted = static_cast<rlim_t>(Mapped() + Allowance());
+    const rlim_t wanted = static_cast<rlim_t>(mapped + Allowance());
     if (space.rlim_max != RLIM_INFINITY && space.rlim_max < wanted)
         return;   // the caller's own limit is tighter still
     space.rlim_cur = wanted;
     if (setrlimit(RLIMIT_AS, &space) == 0)
         addressSpaceLimit = static_cast<std::size_t>(wanted);
-    processStatus = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
 }
 
 std::size_t MaxFrameBytes()
@@ -164,7 +155,8 @@ int DecoderThreads(int requested, std::size_t frameBytes)
 
 bool MemoryNearlySpent(std::size_t wanted)
 {
-    return addressSpaceLimit != 0 && MostMapped() + wanted + AllocationSlack > addressSpaceLimit;
+    // The peak, not what is mapped now: a decoder frees what it had when an allocation fails.
+    return addressSpaceLimit != 0 && StatusBytes("VmPeak:") + wanted + AllocationSlack > addressSpaceLimit;
 }
 
 std::string OverBudgetReason()

@@ -69,7 +69,7 @@ int NestedFiles::Check(AVFormatContext *format, AVIOContext **io, const char *ur
     if (!Inside(real))
         return Refuse(std::string("the input names a file outside its folder: ") + url);
     // By the real path checked, not by the name once more.
-    return defaultOpen_(format, io, (std::string("file:") + real).c_str(), flags, options);
+    return defaultOpen_(format, io, LiteralFileUrl(real).c_str(), flags, options);
 }
 
 bool NestedFiles::Inside(const std::string &realPath) const
