@@ -79,11 +79,16 @@ struct RowReading {
 // Where the band was read: its top edge and one code row's height, in picture rows (a
 // scaled band's in fractions), and the columns [left, right) between any bars at the
 // sides, right 0 for as far as the picture goes.
+// Field: Whole for a frame read as it stands; Top or Bottom where only one field's rows
+// carried the band (an interlaced picture, or one field shown as a picture).
+enum class BandField { Whole, Top, Bottom };
+
 struct BandGeometry {
     double top;
     double pitch;
     int left;
     int right;
+    BandField field = BandField::Whole;
 };
 
 struct BandReading {
