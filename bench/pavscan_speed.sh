@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints how fast pavscan reads a recording beside ffmpeg merely decoding it, with the
-# same number of threads: a 60 s 1080p60 H.264 file and a 5 s 2160p60 FFV1 file, both
-# with the plug-in's band painted over a moving test picture at times. The files are
-# made once and kept in BUILD_DIR/bench-media.
+# same number of threads: 1080p60 H.264 files with the plug-in's band painted over a
+# moving test picture at times, at the top rows (60 s) and stretched x1.5 as a video host
+# shows a 1280x720 surface (10 s), one with no band at all (10 s), and a 5 s 2160p60 FFV1
+# file with the band. The files are made once and kept in BUILD_DIR/bench-media.
 #
 #   bench/pavscan_speed.sh [BUILD_DIR]      (default build-native; THREADS, ROUNDS from the environment)
 set -euo pipefail
@@ -52,22 +53,25 @@ band_filters() {
   solid_band "${black#+}" black
 }
 
-# make_file NAME SIZE SECONDS PIXEL_FORMAT CODEC_OPTIONS...
+# make_file NAME SIZE SECONDS FILTERS CODEC_OPTIONS...: testsrc2 through FILTERS.
 make_file() {
-  local name=$1 size=$2 seconds=$3 format=$4
+  local name=$1 size=$2 seconds=$3 filters=$4
   shift 4
   [ -s "$media/$name" ] && return
   mkdir -p "$media"
   echo "making $media/$name (once)" >&2
   ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=60:duration=$seconds" \
-    -vf "format=rgb24$(band_filters "$seconds"),$format" -threads "$threads" "$@" "$media/$name.part.mkv"
+    -vf "$filters" -threads "$threads" "$@" "$media/$name.part.mkv"
   mv "$media/$name.part.mkv" "$media/$name"
 }
 
-make_file h264-1080p60-60s.mkv 1920x1080 60 \
-  "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" \
-  -c:v libx264 -preset veryfast -crf 18 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv
-make_file ffv1-2160p60-5s.mkv 3840x2160 5 "format=bgr0" -c:v ffv1 -level 3 -slices 24
+bt709_420="scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"
+h264=(-c:v libx264 -preset veryfast -crf 18 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv)
+make_file h264-1080p60-60s.mkv 1920x1080 60 "format=rgb24$(band_filters 60),$bt709_420" "${h264[@]}"
+make_file h264-1080p60-stretched-10s.mkv 1280x720 10 \
+  "format=rgb24$(band_filters 10),scale=1920:1080:flags=bicubic,$bt709_420" "${h264[@]}"
+make_file h264-1080p60-no-band-10s.mkv 1920x1080 10 "format=rgb24,$bt709_420" "${h264[@]}"
+make_file ffv1-2160p60-5s.mkv 3840x2160 5 "format=rgb24$(band_filters 5),format=bgr0" -c:v ffv1 -level 3 -slices 24
 
 frames_of() {
   ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"
@@ -91,12 +95,19 @@ best_seconds() {
   echo "$best"
 }
 
+# What pavscan's summary says it read: "6 codes", "no code".
+codes_read() {
+  [ "$missing" = 0 ] || return 0
+  "$pavscan" --threads "$threads" "$1" 2>/dev/null | sed -n 's/^summary: \([0-9]* codes\{0,1\}\|no code\).*/\1/p'
+}
+
 echo "pavscan beside ffmpeg decoding alone (ffmpeg -threads N -i FILE -f null -), $threads threads," \
      "best of $rounds runs; goal: pavscan at least ${goal}x ffmpeg's frame rate"
-printf '%-26s %7s %12s %12s %7s %7s\n' file frames "ffmpeg fps" "pavscan fps" ratio goal
+printf '%-32s %7s %12s %12s %7s %7s  %s\n' file frames "ffmpeg fps" "pavscan fps" ratio goal "pavscan read"
 missing=0
 [ -x "$pavscan" ] || { echo "(no $pavscan yet: build it, e.g. cmake --build $build --target pavscan)"; missing=1; }
-for file in "$media/h264-1080p60-60s.mkv" "$media/ffv1-2160p60-5s.mkv"; do
+for name in h264-1080p60-60s.mkv h264-1080p60-stretched-10s.mkv h264-1080p60-no-band-10s.mkv ffv1-2160p60-5s.mkv; do
+  file="$media/$name"
   cat "$file" >/dev/null   # both read it from the page cache
   frames=$(frames_of "$file")
   ffmpeg_s=$(best_seconds ffmpeg -nostdin -hide_banner -threads "$threads" -i "$file" -f null -)
@@ -113,8 +124,8 @@ for file in "$media/h264-1080p60-60s.mkv" "$media/ffv1-2160p60-5s.mkv"; do
       verdict=failed
     fi
   fi
-  printf '%-26s %7d %12.0f %12s %7s %7s\n' "$(basename "$file")" "$frames" "$ffmpeg_fps" \
+  printf '%-32s %7d %12.0f %12s %7s %7s  %s\n' "$(basename "$file")" "$frames" "$ffmpeg_fps" \
     "$([ -n "$pavscan_fps" ] && printf '%.0f' "$pavscan_fps" || echo -)" \
-    "$([ -n "$ratio" ] && printf '%.2fx' "$ratio" || echo -)" "$verdict"
+    "$([ -n "$ratio" ] && printf '%.2fx' "$ratio" || echo -)" "$verdict" "$(codes_read "$file")"
 done
 exit $missing

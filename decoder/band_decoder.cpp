@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "decoder/colour_match.h"
+#include "decoder/field_reading.h"
 #include "decoder/palette.h"
 #include "decoder/rgb_from_420.h"
 #include "decoder/row_measure.h"
+#include "decoder/rows_reading.h"
 
 namespace band {
 
@@ -53,29 +56,34 @@ MeasuredRows MeasureRows(const Picture &picture, int rows)
                                   : picture.width;
     MeasuredRows measured{};
     measured.count = rows;
-    ComponentMeasure chroma[2] = {};
+    ComponentMeasure measures[3] = {};   // Y', Cb, Cr or R, G, B
     int chromaRow = -1;
     for (int row = 0; row < rows; ++row) {
-        const ComponentMeasure luma = MeasureComponentRow(picture.components[0], picture.width, row, picture.depth);
         const int wantedChromaRow = ycbcr ? row >> picture.chromaShiftY : row;
-        if (wantedChromaRow != chromaRow) {   // a row pair's chroma is measured once
-            for (int c = 0; c < 2; ++c)
-                chroma[c] = MeasureComponentRow(picture.components[c + 1], chromaWidth, wantedChromaRow, picture.depth);
-            chromaRow = wantedChromaRow;
+        if (!ycbcr) {   // packed RGB is measured in one pass over each line
+            MeasureComponentRows(picture.components, 3, picture.width, row, picture.depth, measures);
+        } else {
+            measures[0] = MeasureComponentRow(picture.components[0], picture.width, row, picture.depth);
+            if (wantedChromaRow != chromaRow)   // a row pair's chroma is measured once
+                MeasureComponentRows(picture.components + 1, 2, chromaWidth, wantedChromaRow, picture.depth,
+                                     measures + 1);
         }
+        chromaRow = wantedChromaRow;
         double strayShare = 0;
-        for (const ComponentMeasure &m : {luma, chroma[0], chroma[1]})
+        for (const ComponentMeasure &m : measures)
             strayShare = std::max(strayShare, static_cast<double>(m.strays) / m.count);
-        measured.rows[row] = {{luma.typical, chroma[0].typical, chroma[1].typical}, strayShare <= MaxStrayShare};
+        measured.rows[row] = {{measures[0].typical, measures[1].typical, measures[2].typical},
+                              strayShare <= MaxStrayShare};
     }
     return measured;
 }
 
-// Under any reading, only 16 rows each of one colour can spell a code.
-bool CouldSpellCode(const MeasuredRows &rows)
+// Under any reading, a code needs every row wanted, the first `uniformRows` of them each
+// of one colour.
+bool CouldSpellCode(const MeasuredRows &rows, int wanted, int uniformRows)
 {
-    return rows.count == BandRows &&
-           std::all_of(rows.rows.begin(), rows.rows.end(), [](const MeasuredRow &row) { return row.uniform; });
+    return rows.count == wanted && std::all_of(rows.rows.begin(), rows.rows.begin() + uniformRows,
+                                               [](const MeasuredRow &row) { return row.uniform; });
 }
 
 // One way to read the rows: their levels, their matrix, and for RGB whether it is taken
@@ -92,18 +100,35 @@ struct Interpretation {
     double totalDistance;
 };
 
+// An earlier row, or row pair, measured exactly as the `span` rows at `row`: a band
+// repeats its rows (red over black four times), and rows alike match alike. -1 for none.
+int EarlierAlike(const std::array<Triple, BandRows> &normalised, int row, int span)
+{
+    for (int earlier = row - span; earlier >= 0; earlier -= span)
+        if (std::equal(normalised.begin() + earlier, normalised.begin() + earlier + span, normalised.begin() + row))
+            return earlier;
+    return -1;
+}
+
 // `giveUpAbove`: a reading whose total grows beyond it cannot be the best; it is left
 // unfinished (its total then exceeds it).
 Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, Levels levels, double giveUpAbove)
 {
     Interpretation result{levels, {}, 0};
     std::array<Triple, BandRows> normalised{};
-    for (int row = 0; row < rows.count; ++row)
-        normalised[row] = Normalise(rows.rows[row].values, picture.model, picture.depth, levels.limitedRange);
-
     const bool pairs = levels.rgbFrom420 || (picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1);
     for (int row = 0; row < rows.count && result.totalDistance <= giveUpAbove; row += pairs ? 2 : 1) {
-        if (!pairs) {
+        // Normalised as they are reached: most readings are given up after a row or two.
+        for (int r = row; r < std::min(rows.count, row + (pairs ? 2 : 1)); ++r)
+            normalised[r] = Normalise(rows.rows[r].values, picture.model, picture.depth, levels.limitedRange);
+        const int earlier = pairs && row + 1 >= rows.count ? -1 : EarlierAlike(normalised, row, pairs ? 2 : 1);
+        if (earlier >= 0) {
+            result.matches[row] = result.matches[earlier];
+            if (pairs) {
+                result.matches[row + 1] = result.matches[earlier + 1];
+                result.totalDistance += result.matches[row + 1].distance;
+            }
+        } else if (!pairs) {
             result.matches[row] = picture.model == ColourModel::Rgb ? MatchRgb(normalised[row])
                                                                     : MatchYCbCr(normalised[row], levels.matrix);
         } else {
@@ -190,7 +215,8 @@ Interpretation BestInterpretation(const Picture &picture, const MeasuredRows &ro
     return best;
 }
 
-BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const Interpretation &interpretation)
+BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const Interpretation &interpretation,
+                      Speller spell)
 {
     const Levels &levels = interpretation.levels;
     BandReading reading{Code::None, {}, picture.model, picture.depth, levels.limitedRange, levels.matrix,
@@ -204,10 +230,17 @@ BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const In
         // Sample values are never negative, so adding a half rounds them.
         const std::array<int, 3> measured = {static_cast<int>(values[0] + 0.5), static_cast<int>(values[1] + 0.5),
                                              static_cast<int>(values[2] + 0.5)};
-        reading.rows.push_back({measured, index, PaletteName(index), match.margin, rows.rows[row].uniform});
+        reading.rows.push_back(
+            {measured, index, PaletteName(index), match.margin, rows.rows[row].uniform, match.possible});
     }
-    reading.code = CodeSpelled(reading.rows);
+    reading.code = spell(reading);
     return reading;
+}
+
+// The code all 16 rows spell as the plug-in paints them.
+Code SpellFrame(BandReading &reading)
+{
+    return CodeSpelled(reading.rows);
 }
 
 }  // namespace
@@ -257,34 +290,44 @@ Picture PictureOf(const PixelRows &rows)
                    Range::Unknown};
 }
 
-BandReading ReadBand(const Picture &picture)
+BandReading ReadRows(const Picture &picture, int wanted, int uniformRows, Speller spell)
 {
-    if (!IsReadable(picture))
-        return BandReading{Code::None, {}, picture.model, picture.depth, false, Matrix::Unknown, false};
-
-    const MeasuredRows rows = MeasureRows(picture, std::min(picture.rows, BandRows));
+    const MeasuredRows rows = MeasureRows(picture, std::min({picture.rows, wanted, BandRows}));
     // Tags first; where the band does not read so, every reading they leave open; and RGB
     // that reads as no code, as converted from 4:2:0. A reading that finds no code is
     // reported as the tags read it.
     const Choices tagged = TaggedChoices(picture);
-    const BandReading asTagged = ReadingOf(picture, rows, BestInterpretation(picture, rows, tagged));
+    const BandReading asTagged = ReadingOf(picture, rows, BestInterpretation(picture, rows, tagged), spell);
     if (asTagged.code != Code::None)
         return asTagged;
-    if (CouldSpellCode(rows)) {
+    if (CouldSpellCode(rows, wanted, std::min(uniformRows, rows.count))) {
         const Choices open = OpenChoices(picture);
         if (!(open == tagged)) {
-            BandReading reading = ReadingOf(picture, rows, BestInterpretation(picture, rows, open));
+            BandReading reading = ReadingOf(picture, rows, BestInterpretation(picture, rows, open), spell);
             if (reading.code != Code::None)
                 return reading;
         }
         const Choices rgbFrom420 = RgbFrom420Choices(picture);
         if (picture.model == ColourModel::Rgb && !rgbFrom420.limitedRanges.empty()) {
-            BandReading reading = ReadingOf(picture, rows, BestInterpretation(picture, rows, rgbFrom420));
+            BandReading reading = ReadingOf(picture, rows, BestInterpretation(picture, rows, rgbFrom420), spell);
             if (reading.code != Code::None)
                 return reading;
         }
     }
     return asTagged;
+}
+
+BandReading ReadBand(const Picture &picture)
+{
+    if (!IsReadable(picture))
+        return BandReading{Code::None, {}, picture.model, picture.depth, false, Matrix::Unknown, false};
+    // Each fallback hands back the reading it was given where it reads nothing.
+    BandReading reading = ReadRows(picture, BandRows, BandRows, SpellFrame);
+    if (reading.code == Code::None)
+        reading = ReadWovenFields(picture, std::move(reading));
+    if (reading.code == Code::None)
+        reading = ReadDeinterlacedTopField(picture, std::move(reading));
+    return reading;
 }
 
 BandReading ReadBand(const PixelRows &picture)

@@ -58,6 +58,10 @@ struct Picture {
     // The user's choice rather than a tag: read only as given (where not Unknown).
     bool matrixForced = false;
     bool rangeForced = false;
+    // The stream says the picture is a frame woven from two fields (FFmpeg's interlaced
+    // frame): it is read as one, its 4:2:0 chroma as the frame's rows' or as each field's,
+    // and never as one field shown alone or deinterlaced. Unsaid, every layout is tried.
+    bool interlaced = false;
 };
 
 Picture PictureOf(const PixelRows &rows);
@@ -74,6 +78,9 @@ struct RowReading {
     const char *colourName;
     double margin;             // how much nearer the match is than the next-nearest colour, 0..1
     bool uniform;              // the row is one solid colour across its width
+    // Bit i: the row's typical value does not rule out palette colour i, though it may match
+    // none clearly; 0 where not worked out (only the matched colour, if any, then counts).
+    unsigned possibleColours = 0;
 };
 
 // Where the band was read: its top edge and one code row's height, in picture rows (a
@@ -103,6 +110,10 @@ struct BandReading {
     BandGeometry geometry = {0, 1, 0, 0};   // the picture's own top rows unless found elsewhere
 };
 
+// The code the top 16 rows spell: as the plug-in paints them; as a frame woven from two
+// fields whose 4:2:0 chroma rows belong to alternate fields; or, where the top field
+// carries the code and a deinterlacer rebuilt the bottom field's rows from it, from the
+// top field (geometry.field Top).
 BandReading ReadBand(const Picture &picture);
 
 // ReadBand, and where the top rows spell no code, the band searched for wherever a

@@ -1,7 +1,9 @@
 #include "decoder/band_detector.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "decoder/code_oracle.h"
 #include "decoder/palette.h"
 
 namespace band {
@@ -16,12 +18,15 @@ constexpr double MaxGlitchSeconds = 0.050;
 constexpr double TimeSlack = 1e-6;
 
 constexpr int BlackIndex = 0, RedIndex = 1, WhiteIndex = 4;
+// A frame with more rows in doubt than this is no evidence of the band at all.
+constexpr int MaxDoubtfulRows = 4;
 
 // What one frame shows; no kind: nothing the detector follows.
 struct Shown {
     std::optional<SightingKind> kind;
     Code code;
     double margin;
+    BandGeometry geometry;
 };
 
 double WeakestRowMargin(const BandReading &reading)
@@ -52,11 +57,43 @@ std::optional<SightingKind> SolidBand(const BandReading &reading)
     }
 }
 
+unsigned Bit(Code code)
+{
+    return 1u << static_cast<int>(code);
+}
+
+bool CouldBe(const RowReading &row, int colour)
+{
+    return row.paletteIndex == colour || (row.possibleColours >> colour & 1u) != 0;
+}
+
+// The codes a reading that spells none leaves possible: each row of the code's colour, or
+// not ruling it out, with at most MaxDoubtfulRows of them not clearly of it.
+unsigned CodesLeftPossible(const BandReading &reading)
+{
+    if (reading.code != Code::None || reading.rows.size() != BandRows)
+        return 0;
+    unsigned codes = 0;
+    for (Code code : oracle::AllCodes) {
+        const std::array<int, BandRows> &colours = CodeRows(code);
+        int doubtful = 0;
+        bool possible = true;
+        for (int row = 0; row < BandRows && possible; ++row) {
+            const RowReading &read = reading.rows[row];
+            if (!read.uniform || read.paletteIndex != colours[row])
+                possible = CouldBe(read, colours[row]) && ++doubtful <= MaxDoubtfulRows;
+        }
+        if (possible)
+            codes |= Bit(code);
+    }
+    return codes;
+}
+
 Shown Classify(const BandReading &reading)
 {
     if (reading.code != Code::None)
-        return {SightingKind::Code, reading.code, WeakestRowMargin(reading)};
-    return {SolidBand(reading), Code::None, WeakestRowMargin(reading)};
+        return {SightingKind::Code, reading.code, WeakestRowMargin(reading), reading.geometry};
+    return {SolidBand(reading), Code::None, WeakestRowMargin(reading), reading.geometry};
 }
 
 // The timestamp the frame stands for: a repeated frame stays at the latest one.
@@ -96,9 +133,32 @@ void CloseRun(Detector &detector, std::vector<Sighting> &ended)
         const OpenRun &run = *detector.run;
         const double end = run.last + FramePeriodOf(detector);
         ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start,
-                         run.frames, run.weakestMargin});
+                         run.frames, run.weakestMargin, run.geometry});
     }
     detector.run.reset();
+}
+
+void Add(DoubtfulFrames &frames, unsigned codes, long frame, double now)
+{
+    if (frames.count++ == 0) {
+        frames.firstFrame = frame;
+        frames.start = now;
+        frames.codes = codes;
+    }
+    frames.codes &= codes;
+    frames.lastFrame = frame;
+    frames.last = now;
+}
+
+// The run's doubtful frames, now vouched for, become its own.
+void CountTail(OpenRun &run)
+{
+    const DoubtfulFrames tail = std::exchange(run.tail, {});
+    if (tail.count == 0)
+        return;
+    run.lastFrame = tail.lastFrame;
+    run.last = tail.last;
+    run.frames += tail.count;
 }
 
 void Extend(OpenRun &run, long frame, double now, double margin)
@@ -111,6 +171,7 @@ void Extend(OpenRun &run, long frame, double now, double margin)
 
 void SeeNothing(Detector &detector, double now, std::vector<Sighting> &ended)
 {
+    detector.leadIn = {};
     if (detector.quietFrames++ == 0)
         detector.quietStart = now;
     if (detector.run && !StillOpen(detector, now))
@@ -141,17 +202,49 @@ bool ReportedWhenItEnds(const Detector &detector, SightingKind kind)
     }
 }
 
+// A frame that leaves the codes `codes` possible but spells none: it goes on the open run
+// of such a code, to be counted if the run's evidence vouches for it; otherwise it may
+// lead in to a code to come. It never starts a run itself.
+void SeeDoubtful(Detector &detector, unsigned codes, long frame, double now, std::vector<Sighting> &ended)
+{
+    if (detector.run && detector.run->kind == SightingKind::Code && StillOpen(detector, now) &&
+        (codes & Bit(detector.run->code)) != 0) {
+        Add(detector.run->tail, codes, frame, now);
+        detector.lastShown = SightingKind::Code;
+        detector.quietFrames = 0;
+        return;
+    }
+    // A band that does not fit the open code ends it; a white band may still lead in to one.
+    if (detector.run && detector.run->kind != SightingKind::WhiteBand)
+        CloseRun(detector, ended);
+    if ((detector.leadIn.codes & codes) == 0)
+        detector.leadIn = {};
+    Add(detector.leadIn, codes, frame, now);
+}
+
 void SeeSomething(Detector &detector, const Shown &shown, long frame, double now, std::vector<Sighting> &ended)
 {
+    const DoubtfulFrames leadIn = std::exchange(detector.leadIn, {});
     if (Continues(detector, shown, now)) {
+        CountTail(*detector.run);
         Extend(*detector.run, frame, now, shown.margin);
     } else {
         // A white band still open is the overlay's: its code follows within the quiet frames allowed.
         if (shown.kind == SightingKind::Code && detector.run && detector.run->kind == SightingKind::WhiteBand)
             detector.run->reported = true;
+        // The plug-in's band after a code ends the code's hold: its doubtful frames up to it were the code's.
+        const bool endsCode = shown.kind == SightingKind::ClosingFill || shown.kind == SightingKind::BlackBand;
+        if (endsCode && detector.run && detector.run->kind == SightingKind::Code && StillOpen(detector, now))
+            CountTail(*detector.run);
         const bool reported = ReportedWhenItEnds(detector, *shown.kind);
         CloseRun(detector, ended);
-        detector.run = OpenRun{*shown.kind, shown.code, frame, frame, now, now, 1, shown.margin, reported};
+        detector.run = OpenRun{*shown.kind, shown.code, frame, frame, now, now, 1, shown.margin, reported,
+                              shown.geometry};
+        if (shown.kind == SightingKind::Code && (leadIn.codes & Bit(shown.code)) != 0) {
+            detector.run->firstFrame = leadIn.firstFrame;
+            detector.run->start = leadIn.start;
+            detector.run->frames += leadIn.count;
+        }
     }
     detector.lastShown = shown.kind;
     detector.quietFrames = 0;
@@ -192,6 +285,8 @@ std::vector<Sighting> FeedFrame(Detector &detector, const BandReading &reading, 
     std::vector<Sighting> ended;
     if (shown.kind)
         SeeSomething(detector, shown, frame, now, ended);
+    else if (const unsigned codes = CodesLeftPossible(reading); codes != 0)
+        SeeDoubtful(detector, codes, frame, now, ended);
     else
         SeeNothing(detector, now, ended);
     return ended;
@@ -208,6 +303,7 @@ std::vector<Sighting> FinishDetector(Detector &detector)
     CloseRun(detector, open);
     detector.lastShown.reset();
     detector.quietFrames = 0;
+    detector.leadIn = {};
     return open;
 }
 

@@ -29,8 +29,18 @@ struct Sighting {
     double start;              // seconds: the first frame's timestamp
     double end;                // seconds: the last frame's timestamp plus one frame period
     double duration;           // end - start
-    long frames;               // frames fed that showed it (repeated frames included)
-    double weakestMargin;      // the smallest row margin over those frames
+    long frames;               // frames fed that showed it (repeated and vouched-for doubtful ones included)
+    double weakestMargin;      // the smallest row margin over those frames that spelled it
+    BandGeometry geometry = {0, 1, 0, 0};   // where its first frame read it: a run opens on a clear frame
+};
+
+// Frames that leave a code possible without spelling it (a row smeared by the encoder, a
+// row of low margin): counted with a code only where frames that spell it vouch for them.
+struct DoubtfulFrames {
+    long count = 0;
+    long firstFrame = 0, lastFrame = 0;
+    double start = 0, last = 0;   // the first and last one's timestamps
+    unsigned codes = 0;           // bit c: every one of them leaves Code c possible
 };
 
 // A run of frames that showed one thing and may still go on.
@@ -44,6 +54,11 @@ struct OpenRun {
     long frames;
     double weakestMargin;
     bool reported;          // codes always; a band only where the plug-in shows one
+    BandGeometry geometry;  // its first frame's
+    // A code's doubtful frames since its last clear one: counted in where another clear
+    // frame of it follows, or the plug-in's own band after a code (the closing fill, the
+    // overlay's black band); otherwise the run ends at its last clear frame.
+    DoubtfulFrames tail = {};
 };
 
 // The detector's memory between frames: one run, never the frames themselves.
@@ -56,6 +71,9 @@ struct Detector {
     std::optional<SightingKind> lastShown;   // what the latest frame that read as anything showed
     int quietFrames;            // frames read as nothing since then
     double quietStart;          // the first of those frames' timestamp
+    // Doubtful frames just now while no run of a code they leave possible is open: they open
+    // the run of the code that a clear frame right after them spells, where each leaves it possible.
+    DoubtfulFrames leadIn = {};
 };
 
 // framePeriod in seconds; 0 learns it from the timestamps (the shortest step seen).

@@ -29,6 +29,8 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // row may be lost altogether, and a shrinking kernel's wider reach lets a wrong row hide in
 // its neighbours: such a band reads as none.
 constexpr double MinPitch = 1, MaxPitch = 8;
+// A band about this near one row a code row may be a woven frame's, blurred by a lowpass.
+constexpr double LowpassPitchSlack = 0.1;
 // Peaks place the band only roughly: a pitch this much short of the least may still fit.
 constexpr double RoughPitchSlack = 0.05;
 // Columns probed for the band's left and right edges, and how many changes down a column
@@ -39,25 +41,44 @@ constexpr int MinColumnChanges = 6;
 // noise goes) is a change, and a row with more than this share of strays is not one colour.
 constexpr int ChangeTolerance8Bit = 32;
 constexpr double MaxStrayShare = 0.05;
-// A row brighter than this (luma, 0-1) may be one of the band's coloured rows.
-constexpr double MinPeakLuma = 0.05;
+// A row brighter than this (luma, 0-1) may be one of the band's coloured rows; rows this
+// near in luma are one level, as lossy coding leaves a row drawn over several.
+constexpr double MinPeakLuma = 0.05, PeakFlatness = 0.02;
 // The band's coloured rows 0, 2, .. 12 are taken as a train of peaks spaced alike within this share.
 constexpr double MaxGapDeviation = 0.3;
 // A code fits where no row compared lies farther from what the scaler would have drawn
 // than these (0-1 units, beyond what the unknown picture below the band could add), and
 // every other code lies at least twice as far. Wrong rows lie 0.5 or more off in some RGB
-// component, 0.07 in luma where chroma alone tells them apart.
-constexpr double RgbTolerance = 0.08, LumaTolerance = 0.05, ChromaTolerance = 0.06;
+// component; in Y'CbCr the nearest lie 0.04-0.1 off in luma, which lossy coding of the
+// scaled rows matches (x264 at crf 23 rings up to 0.066 off), but 0.06 or more in chroma,
+// where its noise stays below 0.04.
+constexpr double RgbTolerance = 0.08, LumaTolerance = 0.075, ChromaTolerance = 0.045;
 constexpr double MinFitMargin = 0.5;
+// Lossy coding rings a step in the picture into the rows beside it: the band's last row
+// may take up to this share of the step to the picture below it (x264 at crf 23 put a
+// tenth of a step from black to light grey there).
+constexpr double BelowRinging = 0.15;
 // Every code row must make up this much of some picture row compared: a row the scaler
 // dropped cannot be vouched for.
 constexpr double MinRowShare = 0.5;
 // 4:2:0 chroma is filtered down from the rows by scalers and encoders alike: a pair's own
 // mean, or a linear or cubic filter over the pairs around it (reaching this many rows past
 // the pair), and its strength varies from that to twice that.
-constexpr Kernel ChromaFilters[] = {Kernel::Nearest, Kernel::Bilinear, Kernel::Bicubic};
-constexpr int ChromaFilterCount = 3, ChromaReach = 4;
+constexpr int ChromaReach = 4;
 constexpr double MinPairGain = 1, MaxPairGain = 2;
+// A scaler that converts to 4:2:0 as it scales draws each chroma row from the code rows
+// about it; each code row must make up this much of some chroma row, or its colour is
+// vouched for by luma alone (a nearest-neighbour scaler at one row a code row samples
+// only the black rows' chroma). A pair's own mean gives each row a half.
+constexpr double MinChromaShare = 0.3;
+// Lossy coders transform 4:2:0 chroma in blocks of 4 chroma rows (8 picture rows) from the
+// picture's top, and may drop a component's variation within a block where it is weak
+// (x264 at crf 23 flattened the Cr of a yellow row, 0.08, over its block). Where the
+// scaler kept the rows sharp, a component drawn this weak, in a block this weak on
+// average, may lie anywhere between the two: a weak component is then the colour's own,
+// and the strong one still tells it apart. A blend's weak components are evidence.
+constexpr int CodedBlockRows = 8;
+constexpr double WeakChroma = 0.1;
 // A bar beside the band is at most this bright (0-1) in every row the band covers.
 constexpr double MaxBarLevel = 0.12;
 
@@ -68,6 +89,7 @@ struct Span {
 struct MeasuredRow {
     Triple values;   // at the picture's depth
     bool uniform;
+    bool lumaUniform;   // the first component alone one level, whatever the others
 };
 
 struct Interpretation {
@@ -147,7 +169,7 @@ Samples From(const Samples &samples, int column)
 MeasuredRow MeasureRow(const Picture &picture, Span span, int row)
 {
     const bool ycbcr = IsYCbCr(picture);
-    MeasuredRow measured{{}, true};
+    MeasuredRow measured{{}, true, true};
     for (int c = 0; c < 3; ++c) {
         const bool chroma = c > 0 && ycbcr;
         const int shiftX = chroma ? picture.chromaShiftX : 0, shiftY = chroma ? picture.chromaShiftY : 0;
@@ -155,29 +177,47 @@ MeasuredRow MeasureRow(const Picture &picture, Span span, int row)
         const ComponentMeasure m = MeasureComponentRow(From(picture.components[c], from), std::max(1, to - from),
                                                        row >> shiftY, picture.depth);
         measured.values[c] = m.typical;
-        measured.uniform = measured.uniform && m.strays <= MaxStrayShare * m.count;
+        const bool oneLevel = m.strays <= MaxStrayShare * m.count;
+        measured.uniform = measured.uniform && oneLevel;
+        measured.lumaUniform = c == 0 ? oneLevel : measured.lumaUniform;
     }
     return measured;
 }
 
-// The levels and matrices the picture leaves open, the usual choice for its model first.
-std::vector<Interpretation> InterpretationsOf(const Picture &picture)
+// The levels and matrices the picture's tags leave open (`tagsOnly`), or else those that
+// the user's choice does, the usual choice for its model first.
+std::vector<Interpretation> InterpretationsOf(const Picture &picture, bool tagsOnly)
 {
     const bool ycbcr = IsYCbCr(picture);
     std::vector<bool> ranges;
-    if (picture.range == Range::Unknown)
+    if (picture.range == Range::Unknown || !(tagsOnly || picture.rangeForced))
         ranges = ycbcr ? std::vector<bool>{true, false} : std::vector<bool>{false, true};
     else
         ranges = {picture.range == Range::Limited};
     std::vector<Matrix> matrices = {Matrix::Unknown};
     if (ycbcr)
-        matrices = picture.matrix == Matrix::Unknown ? std::vector<Matrix>{Matrix::Bt709, Matrix::Bt601}
-                                                     : std::vector<Matrix>{picture.matrix};
+        matrices = picture.matrix == Matrix::Unknown || !(tagsOnly || picture.matrixForced)
+                       ? std::vector<Matrix>{Matrix::Bt709, Matrix::Bt601}
+                       : std::vector<Matrix>{picture.matrix};
     std::vector<Interpretation> interpretations;
     for (bool limitedRange : ranges)
         for (Matrix matrix : matrices)
             interpretations.push_back({limitedRange, matrix});
     return interpretations;
+}
+
+// The readings to try in turn: the tags' first; where they read nothing, every other one
+// the user's choice leaves open (tags are often wrong: capture cards mistag range).
+std::vector<std::vector<Interpretation>> InterpretationTiers(const Picture &picture)
+{
+    std::vector<Interpretation> tagged = InterpretationsOf(picture, true), others;
+    for (Interpretation open : InterpretationsOf(picture, false))
+        if (std::none_of(tagged.begin(), tagged.end(), [&](Interpretation t) {
+                return t.limitedRange == open.limitedRange && t.matrix == open.matrix;
+            }))
+            others.push_back(open);
+    return others.empty() ? std::vector<std::vector<Interpretation>>{tagged}
+                          : std::vector<std::vector<Interpretation>>{tagged, others};
 }
 
 // What the fit works on: the rows measured between the bars, normalised one way.
@@ -205,8 +245,9 @@ double LumaOf(const Rows &rows, int row)
     return IsYCbCr(rows.picture) ? v[0] : RgbToYCbCr(v, Matrix::Bt709)[0];
 }
 
-// The centres of the rows brighter than both neighbours (a run of equal rows counts as
-// one), in picture rows; rows that are not one colour break the runs.
+// The centres of the rows brighter than both neighbours (a run of rows within PeakFlatness
+// of its first counts as one, so that coding noise splits no row stretched over several),
+// in picture rows; rows that are not one colour break the runs.
 std::vector<double> PeakCentres(const Rows &rows)
 {
     const int count = static_cast<int>(rows.measured.size());
@@ -216,9 +257,9 @@ std::vector<double> PeakCentres(const Rows &rows)
     std::vector<double> centres;
     for (int a = 0; a < count;) {
         int b = a;
-        while (b + 1 < count && luma[b + 1] == luma[a])
+        while (b + 1 < count && luma[a] >= 0 && luma[b + 1] >= 0 && std::fabs(luma[b + 1] - luma[a]) <= PeakFlatness)
             ++b;
-        const bool rises = a == 0 || luma[a - 1] < luma[a], falls = b == count - 1 || luma[b + 1] < luma[a];
+        const bool rises = a == 0 || luma[a - 1] < luma[a], falls = b == count - 1 || luma[b + 1] < luma[b];
         if (rises && falls && luma[a] >= MinPeakLuma) {
             double centre = (a + b) / 2.0 + 0.5;
             if (a == b && a > 0 && b < count - 1 && luma[a - 1] >= 0 && luma[a + 1] >= 0) {
@@ -234,10 +275,17 @@ std::vector<double> PeakCentres(const Rows &rows)
 
 // Rows 0, 2, .. 12 of every code are coloured and the rows between them black: seven peaks
 // spaced two code rows apart give the band's top and pitch roughly.
-std::vector<Placement> RoughPlacements(const std::vector<double> &peaks, int rows)
+constexpr int TrainPeaks = 7;
+
+struct Train {
+    Placement rough;
+    std::array<double, TrainPeaks> peaks;   // the coloured rows' centres
+};
+
+std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows)
 {
-    constexpr int Peaks = 7;
-    std::vector<Placement> placements;
+    constexpr int Peaks = TrainPeaks;
+    std::vector<Train> placements;
     for (std::size_t first = 0; first + Peaks <= peaks.size(); ++first) {
         const double gap = (peaks[first + Peaks - 1] - peaks[first]) / (Peaks - 1);
         bool even = true;
@@ -245,10 +293,76 @@ std::vector<Placement> RoughPlacements(const std::vector<double> &peaks, int row
             even = std::fabs(peaks[first + i] - peaks[first + i - 1] - gap) <= MaxGapDeviation * gap;
         const double pitch = gap / 2, top = peaks[first] - pitch / 2;
         const bool fits = top + BandRows * pitch <= rows + pitch / 2;
-        if (even && fits && pitch >= MinPitch * (1 - RoughPitchSlack) && pitch <= MaxPitch)
-            placements.push_back({top, pitch});
+        if (even && fits && pitch >= MinPitch * (1 - RoughPitchSlack) && pitch <= MaxPitch) {
+            Train train{{top, pitch}, {}};
+            std::copy(peaks.begin() + static_cast<std::ptrdiff_t>(first),
+                      peaks.begin() + static_cast<std::ptrdiff_t>(first + Peaks), train.peaks.begin());
+            placements.push_back(train);
+        }
     }
     return placements;
+}
+
+// Where the luma crosses half way from each coloured row of `train` to the darkest row on
+// either side of it: the edges of code rows 0, 2, .. 12 in picture rows, a fraction of a
+// row where the scaler blended them, between two rows where it did not. The first index is
+// the edge's: code row k's top edge is edge k.
+std::vector<std::pair<int, double>> Edges(const Rows &rows, const Train &train)
+{
+    const int count = static_cast<int>(rows.measured.size());
+    const double gap = (train.peaks[TrainPeaks - 1] - train.peaks[0]) / (TrainPeaks - 1);
+    std::vector<std::pair<int, double>> edges;
+    for (int i = 0; i < TrainPeaks; ++i) {
+        const int peak = std::clamp(static_cast<int>(train.peaks[i]), 0, count - 1);
+        const double level = LumaOf(rows, peak);
+        for (int step : {-1, 1}) {
+            // As far as the next peak, or a gap past the train's ends.
+            const bool inside = step < 0 ? i > 0 : i + 1 < TrainPeaks;
+            const double bound = inside ? train.peaks[i + step] : train.peaks[i] + step * gap;
+            const int end = std::clamp(static_cast<int>(bound), 0, count - 1);
+            double dark = level;
+            for (int row = peak; row != end + step; row += step)
+                dark = std::min(dark, LumaOf(rows, row));
+            if (level - dark < MinPeakLuma)
+                continue;
+            const double half = (level + dark) / 2;
+            int row = peak;
+            while (row != end && LumaOf(rows, row + step) >= half)
+                row += step;
+            if (row == end)
+                continue;
+            const double bright = LumaOf(rows, row), beyond = LumaOf(rows, row + step);
+            edges.emplace_back(2 * i + (step > 0), row + 0.5 + step * (bright - half) / (bright - beyond));
+        }
+    }
+    return edges;
+}
+
+// The placement that keeps the farthest of the train's edges nearest to where it puts
+// that edge: where a scaler left the edges sharp, it lies within half a row of each, a
+// narrow range that a fit stepping from a rough placement may step over.
+std::optional<Placement> SharpPlacement(const Rows &rows, const Train &train)
+{
+    constexpr int MinEdges = 10, Steps = 200;
+    constexpr double Range = 0.05;
+    const std::vector<std::pair<int, double>> edges = Edges(rows, train);
+    if (static_cast<int>(edges.size()) < MinEdges)
+        return std::nullopt;
+    std::optional<Placement> best;
+    double narrowest = Infinity;
+    for (int step = -Steps / 2; step <= Steps / 2; ++step) {
+        const double pitch = train.rough.pitch * (1 + Range * 2 * step / Steps);
+        double lowest = Infinity, highest = -Infinity;
+        for (const auto &[edge, at] : edges) {
+            lowest = std::min(lowest, at - edge * pitch);
+            highest = std::max(highest, at - edge * pitch);
+        }
+        if (highest - lowest < narrowest) {
+            narrowest = highest - lowest;
+            best = Placement{(lowest + highest) / 2, pitch};
+        }
+    }
+    return best;
 }
 
 struct Fit {
@@ -264,128 +378,314 @@ struct PairChroma {
     double unknownWeight;   // what the unknown picture below the band may have added
 };
 
-// How far measured row `row` lies from `drawn`, beyond what the unknown picture below the
-// band could have added, in units of the tolerances (1: at the edge of a fit).
-double Distance(const Rows &rows, int row, const DrawnRow &drawn, const Triple &drawnYCbCr, const PairChroma *pair)
+// How a scaler made the rows it drew. Working in RGB it clips each row there, and a 4:2:0
+// picture's chroma is then filtered down over row pairs by `chromaFilter`. Working in
+// Y'CbCr, converting as it scales, it clips nothing and scales the chroma with the band
+// to half as many rows.
+struct Rendering {
+    bool inYCbCr;
+    Kernel chromaFilter;
+};
+constexpr Rendering Renderings[] = {
+    {false, Kernel::Nearest}, {false, Kernel::Bilinear}, {false, Kernel::Bicubic}, {true, Kernel::Nearest}};
+constexpr int RenderingCount = 4;
+
+// The renderings that can have made `picture`'s rows: RGB only one way, Y'CbCr both ways.
+int RenderingsOf(const Picture &picture)
+{
+    if (!IsYCbCr(picture))
+        return 1;
+    return picture.chromaShiftY == 1 ? RenderingCount : 2;
+}
+
+Rendering RenderingAt(const Picture &picture, int index)
+{
+    return IsYCbCr(picture) && picture.chromaShiftY == 0 && index == 1 ? Renderings[RenderingCount - 1]
+                                                                         : Renderings[index];
+}
+
+// How far measured row `row` lies from `drawnYCbCr` (whose chroma `pair` replaces where one
+// chroma sample serves a row pair), beyond what the unknown picture below the band could
+// have added, in units of the tolerances (1: at the edge of a fit). A filtered pair's
+// chroma may be stronger than drawn, up to MaxPairGain. Where `below` is the picture's row
+// just below the band, lossy coding may have rung part of the step to it into this row.
+double Distance(const Rows &rows, int row, const DrawnRow &drawn, const Triple &drawnYCbCr, const PairChroma *pair,
+                const PairChroma *block, bool gained, const Triple *below)
 {
     const Triple &m = rows.normalised[row];
     auto beyond = [&](double distance, double unknownWeight, double tolerance) {
         return std::max(0.0, distance - unknownWeight) / tolerance;
     };
     if (!IsYCbCr(rows.picture)) {
-        double distance = 0;
-        for (int c = 0; c < 3; ++c)
+        double distance = 0, step = 0;
+        for (int c = 0; c < 3; ++c) {
             distance = std::max(distance, std::fabs(m[c] - drawn.rgb[c]));
-        return beyond(distance, drawn.unknownWeight, RgbTolerance);
+            step = below ? std::max(step, std::fabs((*below)[c] - drawn.rgb[c])) : 0;
+        }
+        return beyond(distance, drawn.unknownWeight + BelowRinging * step, RgbTolerance);
     }
+    const double ringing = below ? BelowRinging * std::fabs((*below)[0] - drawnYCbCr[0]) : 0;
     double cb = drawnYCbCr[1], cr = drawnYCbCr[2], chromaUnknown = drawn.unknownWeight;
     if (pair != nullptr) {
         const double square = pair->cb * pair->cb + pair->cr * pair->cr;
-        const double gain =
-            square > 0 ? std::clamp((m[1] * pair->cb + m[2] * pair->cr) / square, MinPairGain, MaxPairGain) : 1;
+        const double gain = gained && square > 0 ? std::clamp((m[1] * pair->cb + m[2] * pair->cr) / square,
+                                                              MinPairGain, MaxPairGain)
+                                                 : 1;
         cb = gain * pair->cb;
         cr = gain * pair->cr;
         chromaUnknown = std::max(chromaUnknown, pair->unknownWeight);
     }
-    return std::max(beyond(std::fabs(m[0] - drawnYCbCr[0]), drawn.unknownWeight, LumaTolerance),
-                    beyond(std::hypot(m[1] - cb, m[2] - cr), chromaUnknown, ChromaTolerance));
+    // Beyond the nearer end of [drawn, average] where the block's average may stand in.
+    auto off = [&](double measured, double drawnValue, double average) {
+        if (std::max(std::fabs(drawnValue), std::fabs(average)) > WeakChroma)
+            return measured - drawnValue;
+        const double lowest = std::min(drawnValue, average), highest = std::max(drawnValue, average);
+        return measured < lowest ? lowest - measured : measured > highest ? measured - highest : 0.0;
+    };
+    const double offCb = block ? off(m[1], cb, block->cb) : m[1] - cb;
+    const double offCr = block ? off(m[2], cr, block->cr) : m[2] - cr;
+    if (block)
+        chromaUnknown = std::max(chromaUnknown, block->unknownWeight);
+    return std::max(beyond(std::fabs(m[0] - drawnYCbCr[0]), drawn.unknownWeight + ringing, LumaTolerance),
+                    beyond(std::sqrt(offCb * offCb + offCr * offCr), chromaUnknown, ChromaTolerance));
 }
 
 // A fit whose worst row lies beyond this many tolerances is far off whatever the other
 // rows show, and is left unfinished: its worst then is only a floor, its total infinite.
 constexpr double FarOff = 4;
 
-// The rows a fit compares, drawn, with the chroma of the pairs around them. Below the band
-// the chroma is the picture's own, as measured.
-struct DrawnRows {
-    int from;
-    std::vector<DrawnRow> rows;
-    std::vector<Triple> ycbcr;
-    std::vector<double> chromaUnknown;   // what the unknown picture below may add to the chroma
-
-    const DrawnRow &Row(int row) const { return rows[row - from]; }
-    const Triple &YCbCr(int row) const { return ycbcr[row - from]; }
-};
-
-PairChroma PairChromaOf(const DrawnRows &drawn, int row, Kernel filter)
+// The source rows just below the band as the picture shows them where they landed, for a
+// chroma kernel that reaches them from the band's last rows.
+std::vector<Triple> RowsBelow(const Rows &rows, Placement placement, Kernel kernel)
 {
-    const double centre = (row & ~1) + 0.5;   // between the pair's two rows
-    PairChroma pair{0, 0, 0};
-    double sum = 0;
-    for (int y = (row & ~1) - ChromaReach + 1; y <= (row & ~1) + ChromaReach; ++y) {
-        const double weight = KernelWeight(filter, (y - centre) / 2);
-        sum += weight;
-        pair.cb += weight * drawn.YCbCr(y)[1];
-        pair.cr += weight * drawn.YCbCr(y)[2];
-        pair.unknownWeight += std::fabs(weight) * drawn.chromaUnknown[y - drawn.from];
+    constexpr int MostRowsBelow = 8;
+    const int reach = static_cast<int>(std::ceil(KernelReach(kernel, placement.pitch / 2))) + 1;
+    std::vector<Triple> below;
+    for (int k = 0; k < std::min(reach, MostRowsBelow); ++k) {
+        const int row = static_cast<int>(std::floor(placement.top + (BandRows + k + 0.5) * placement.pitch));
+        if (row >= static_cast<int>(rows.normalised.size()))
+            break;
+        below.push_back(YCbCrToRgb(rows.normalised[row], rows.interpretation.matrix));
     }
-    return {pair.cb / sum, pair.cr / sum, pair.unknownWeight / sum};
+    return below;
 }
+
+// A 4:2:0 filter's weights on the rows about a pair, from ChromaReach - 1 rows above its
+// top row to ChromaReach rows below it, normalised.
+using PairWeights = std::array<double, 2 * ChromaReach>;
+
+PairWeights PairWeightsOf(Kernel filter)
+{
+    PairWeights weights{};
+    double sum = 0;
+    for (int i = 0; i < 2 * ChromaReach; ++i)
+        sum += weights[i] = KernelWeight(filter, (i - (ChromaReach - 1) - 0.5) / 2);
+    for (double &weight : weights)
+        weight /= sum;
+    return weights;
+}
+
+const PairWeights &FilterWeights(Kernel filter)
+{
+    static const PairWeights weights[] = {PairWeightsOf(Kernel::Nearest), PairWeightsOf(Kernel::Bilinear),
+                                          PairWeightsOf(Kernel::Bicubic)};
+    return weights[static_cast<int>(filter)];
+}
+
+// The rows a fit compares, drawn on demand from the band's foot up, with what the chroma
+// filters and a Y'CbCr scaler make of the pairs. Below the band the chroma is the picture's
+// own, as measured.
+class DrawnRows {
+public:
+    DrawnRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
+              int first, int last)
+        : rows_(rows), codeRows_(codeRows), placement_(placement), kernel_(kernel),
+          above_(placement.top < 0.5 ? AboveBand::FirstRow : AboveBand::Black), last_(last),
+          pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1), blocks_(pairs_ && kernel == Kernel::Nearest),
+          from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0)),
+          lowest_((pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1),
+          below_(pairs_ ? RowsBelow(rows, placement, kernel) : std::vector<Triple>{})
+    {
+        const std::size_t size = static_cast<std::size_t>(lowest_ - from_);
+        drawn_.resize(size);
+        ycbcr_.resize(size);
+        unclipped_.resize(size);
+        chromaUnknown_.resize(size);
+    }
+
+    bool Pairs() const { return pairs_; }
+
+    // Drawn row `row`, with the rows its pair's chroma filters reach.
+    const DrawnRow &Row(int row)
+    {
+        for (int needed = pairs_ ? (blocks_ ? BlockOf(row) : row & ~1) - ChromaReach + 1 : row; lowest_ > needed;)
+            Draw(--lowest_);
+        return drawn_[row - from_];
+    }
+    const Triple &YCbCr(int row) const { return ycbcr_[row - from_]; }
+    const Triple &UnclippedYCbCr(int row) const { return unclipped_[row - from_]; }
+
+    // The filtered chroma on average over the coded block that holds row `row`; for sharp
+    // rows only, whose fits draw the blocks about the band.
+    PairChroma BlockMean(int row, Kernel filter) const
+    {
+        PairChroma mean{0, 0, 0};
+        for (int pair = BlockOf(row); pair < BlockOf(row) + CodedBlockRows; pair += 2) {
+            const PairChroma chroma = Filtered(pair, filter);
+            mean.cb += chroma.cb * 2 / CodedBlockRows;
+            mean.cr += chroma.cr * 2 / CodedBlockRows;
+            mean.unknownWeight = std::max(mean.unknownWeight, chroma.unknownWeight);
+        }
+        return mean;
+    }
+
+    PairChroma Filtered(int row, Kernel filter) const
+    {
+        const PairWeights &weights = FilterWeights(filter);
+        PairChroma pair{0, 0, 0};
+        for (int i = 0; i < 2 * ChromaReach; ++i) {
+            const int at = (row & ~1) - ChromaReach + 1 + i - from_;
+            pair.cb += weights[i] * ycbcr_[at][1];
+            pair.cr += weights[i] * ycbcr_[at][2];
+            pair.unknownWeight += std::fabs(weights[i]) * chromaUnknown_[at];
+        }
+        return pair;
+    }
+
+    // Row `row`'s pair's chroma as a scaler that converts to 4:2:0 as it scales draws it: the
+    // code scaled to half the rows, the chroma rows centred between their pairs' rows. Its
+    // kernel reaches farther below the band than the rows' own: the picture's rows there are
+    // taken as what they show.
+    PairChroma Scaled(int row)
+    {
+        if ((row >> 1) != scaledPair_) {
+            scaledPair_ = row >> 1;
+            const DrawnRow drawn = DrawRow(codeRows_, {placement_.top / 2, placement_.pitch / 2}, kernel_, above_,
+                                           scaledPair_, below_);
+            for (int k = 0; k < BandRows; ++k)
+                scaledShares_[k] = std::max(scaledShares_[k], drawn.weights[k]);
+            const Triple ycbcr = RgbToYCbCr(drawn.unclipped, rows_.interpretation.matrix);
+            scaled_ = {ycbcr[1], ycbcr[2], drawn.unknownWeight};
+        }
+        return scaled_;
+    }
+
+    // Whether each code row made up enough of some chroma row Scaled gave.
+    bool ScaledChromaSeesEveryRow() const
+    {
+        return std::all_of(scaledShares_.begin(), scaledShares_.end(),
+                           [](double share) { return share >= MinChromaShare; });
+    }
+
+private:
+    static int BlockOf(int row) { return row - (row % CodedBlockRows + CodedBlockRows) % CodedBlockRows; }
+
+    // Rows past the picture's edges repeat its edge rows, as scalers take them.
+    void Draw(int row)
+    {
+        const int count = static_cast<int>(rows_.measured.size());
+        const int inPicture = std::clamp(row, 0, count - 1), at = row - from_;
+        drawn_[at] = DrawRow(codeRows_, placement_, kernel_, above_, inPicture);
+        ycbcr_[at] = RgbToYCbCr(drawn_[at].rgb, rows_.interpretation.matrix);
+        unclipped_[at] = RgbToYCbCr(drawn_[at].unclipped, rows_.interpretation.matrix);
+        chromaUnknown_[at] = drawn_[at].unknownWeight;
+        if (row > last_) {
+            ycbcr_[at][1] = rows_.normalised[inPicture][1];
+            ycbcr_[at][2] = rows_.normalised[inPicture][2];
+            chromaUnknown_[at] = 0;
+        }
+    }
+
+    const Rows &rows_;
+    const std::array<int, BandRows> &codeRows_;
+    Placement placement_;
+    Kernel kernel_;
+    AboveBand above_;
+    int last_;
+    bool pairs_;
+    bool blocks_;   // whether BlockMean is wanted: sharp rows only
+    int from_, lowest_;
+    std::vector<Triple> below_;
+    std::vector<DrawnRow> drawn_;
+    std::vector<Triple> ycbcr_, unclipped_;
+    std::vector<double> chromaUnknown_;   // what the unknown picture below may add to the chroma
+    int scaledPair_ = std::numeric_limits<int>::min();
+    PairChroma scaled_{};
+    std::array<double, BandRows> scaledShares_{};   // each code row's most in any chroma row Scaled drew
+};
 
 Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel)
 {
     const int count = static_cast<int>(rows.measured.size());
     if (placement.top + BandRows * placement.pitch > count + 0.5 || placement.pitch < MinPitch)
         return Fit{};
-    const AboveBand above = placement.top < 0.5 ? AboveBand::FirstRow : AboveBand::Black;
     const double reach = (KernelReach(kernel, placement.pitch) + 0.5) * placement.pitch;
     // From a clean row of the bar above (where there is one) to the last row centred in the band.
     const int first = std::max(0, static_cast<int>(std::floor(placement.top - reach)) - 1);
     const int last =
         std::min(count - 1, static_cast<int>(std::floor(placement.top + BandRows * placement.pitch - 0.5)));
-    const bool pairs = IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1;
-    const int filters = pairs ? ChromaFilterCount : 1;
+    const int renderings = RenderingsOf(rows.picture);
+    DrawnRows drawn(rows, codeRows, placement, kernel, first, last);
 
-    // Rows past the picture's edges repeat its edge rows, as scalers take them.
-    DrawnRows drawn{first - (pairs ? ChromaReach : 0), {}, {}, {}};
-    for (int row = drawn.from; row <= last + (pairs ? ChromaReach : 0); ++row) {
-        const int inPicture = std::clamp(row, 0, count - 1);
-        drawn.rows.push_back(DrawRow(codeRows, placement, kernel, above, inPicture));
-        drawn.ycbcr.push_back(RgbToYCbCr(drawn.rows.back().rgb, rows.interpretation.matrix));
-        drawn.chromaUnknown.push_back(drawn.rows.back().unknownWeight);
-        if (row > last) {
-            drawn.ycbcr.back()[1] = rows.normalised[inPicture][1];
-            drawn.ycbcr.back()[2] = rows.normalised[inPicture][2];
-            drawn.chromaUnknown.back() = 0;
-        }
-    }
-
-    Fit fits[ChromaFilterCount];
-    for (int f = 0; f < filters; ++f)
-        fits[f].worst = fits[f].total = 0;
+    Fit fits[RenderingCount];
+    for (int r = 0; r < renderings; ++r)
+        fits[r].worst = fits[r].total = 0;
     std::array<double, BandRows> clearest{};
     std::array<int, BandRows> clearestRow{};
     int compared = 0;
-    for (int row = first; row <= last; ++row) {
+    // From the foot up: the rows that tell the codes apart come first, so a wrong code is
+    // left off soonest.
+    for (int row = last; row >= first; --row) {
         const DrawnRow &drawnRow = drawn.Row(row);
         // A row that takes in the picture below the band need not be one colour.
         if (!rows.measured[row].uniform && drawnRow.unknownWeight > 0)
             continue;
+        // The band's last row may share its chroma with the picture's first row below it,
+        // which need not be one colour: its luma alone is then compared.
+        const bool chromaOfBelow = drawn.Pairs() && (row | 1) > last && rows.measured[row].lumaUniform;
         double nearest = Infinity;
-        for (int f = 0; f < filters; ++f) {
-            const PairChroma pair = pairs ? PairChromaOf(drawn, row, ChromaFilters[f]) : PairChroma{};
-            const double distance = rows.measured[row].uniform
-                                        ? Distance(rows, row, drawnRow, drawn.YCbCr(row), pairs ? &pair : nullptr)
-                                        : Infinity;
-            fits[f].worst = std::max(fits[f].worst, distance);
-            fits[f].total += distance * distance;
-            nearest = std::min(nearest, fits[f].worst);
+        for (int r = 0; r < renderings; ++r) {
+            const Rendering rendering = RenderingAt(rows.picture, r);
+            double distance = Infinity;
+            if (rows.measured[row].uniform || chromaOfBelow) {
+                const Triple &ycbcr = rendering.inYCbCr ? drawn.UnclippedYCbCr(row) : drawn.YCbCr(row);
+                PairChroma pair{}, block{};
+                const bool filtered = drawn.Pairs() && !rendering.inYCbCr;
+                const bool flattened = filtered && kernel == Kernel::Nearest;
+                if (drawn.Pairs())
+                    pair = rendering.inYCbCr ? drawn.Scaled(row) : drawn.Filtered(row, rendering.chromaFilter);
+                if (flattened)
+                    block = drawn.BlockMean(row, rendering.chromaFilter);
+                if (!rows.measured[row].uniform)
+                    pair.unknownWeight = Infinity;
+                distance = Distance(rows, row, drawnRow, ycbcr, drawn.Pairs() ? &pair : nullptr,
+                                    flattened ? &block : nullptr, !rendering.inYCbCr,
+                                    row == last && row + 1 < count ? &rows.normalised[row + 1] : nullptr);
+            }
+            fits[r].worst = std::max(fits[r].worst, distance);
+            fits[r].total += distance * distance;
+            nearest = std::min(nearest, fits[r].worst);
         }
         ++compared;
         if (nearest > FarOff)
             return Fit{nearest, Infinity, {}, false};
         for (int k = 0; k < BandRows; ++k)
-            if (drawnRow.weights[k] > clearest[k]) {
+            if (drawnRow.weights[k] >= clearest[k]) {
                 clearest[k] = drawnRow.weights[k];
                 clearestRow[k] = row;
             }
     }
     if (compared == 0)
         return Fit{};
+    // An interlacer's lowpass scales nothing: its 4:2:0 chroma comes of the blurred rows.
+    if (drawn.Pairs() && (IsLowpass(kernel) || !drawn.ScaledChromaSeesEveryRow()))
+        for (int r = 0; r < renderings; ++r)
+            if (RenderingAt(rows.picture, r).inYCbCr)
+                fits[r].worst = fits[r].total = Infinity;
     Fit fit = fits[0];
-    for (int f = 1; f < filters; ++f)
-        if (fits[f].worst < fit.worst || (fits[f].worst == fit.worst && fits[f].total < fit.total))
-            fit = fits[f];
+    for (int r = 1; r < renderings; ++r)
+        if (fits[r].worst < fit.worst || (fits[r].worst == fit.worst && fits[r].total < fit.total))
+            fit = fits[r];
     fit.total /= compared;
     fit.clearestRow = clearestRow;
     fit.everyRowSeen = std::all_of(clearest.begin(), clearest.end(), [](double share) { return share >= MinRowShare; });
@@ -395,6 +695,13 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
 bool Better(const Fit &a, const Fit &b)
 {
     return a.worst < b.worst || (a.worst == b.worst && a.total < b.total);
+}
+
+// The complex lowpass's 4:2:0 chroma is not drawn as the interlacer makes it: fitted, it let
+// a row half way to yellow pass for a code. Such a band reads as none.
+bool ComplexLowpassOf420(const Rows &rows, Kernel kernel)
+{
+    return kernel == Kernel::ComplexLowpass && IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1;
 }
 
 struct Found {
@@ -446,17 +753,34 @@ Placement MiddleOfBest(const Rows &rows, const Found &best)
 // The best fit of every code about `rough`: the pitch and top roughly with one kernel
 // (unless `rough` is where a code was read before), then finely with each; the best
 // code's margin against the nearest fit of any other.
-Found Refine(const Rows &rows, Placement rough, bool readBefore)
+Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<Placement> sharp)
 {
     Found best;
     double nearestOther[3] = {Infinity, Infinity, Infinity};
     const Code codes[3] = {Code::Start, Code::Interlace, Code::Stop};
     for (int c = 0; c < 3; ++c) {
         const Placement centre = readBefore ? rough : RoughFit(rows, codes[c], rough);
-        for (Kernel kernel : AllKernels)
+        auto fitAbout = [&](Placement about, Kernel kernel) {
             for (int j = -2; j <= 2; ++j)
                 for (int k = -2; k <= 2; ++k) {
-                    const Placement placement{centre.top + j * 0.04 * centre.pitch, centre.pitch * (1 + 0.004 * k)};
+                    const Placement placement{about.top + j * 0.04 * about.pitch, about.pitch * (1 + 0.004 * k)};
+                    const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel);
+                    nearestOther[c] = std::min(nearestOther[c], fit.worst);
+                    if (fit.everyRowSeen && Better(fit, best.fit))
+                        best = {codes[c], placement, kernel, fit, 0};
+                }
+        };
+        for (Kernel kernel : AllKernels)
+            fitAbout(centre, kernel);
+        // Sharp rows fit only close about the placement their edges give.
+        if (sharp)
+            fitAbout(*sharp, Kernel::Nearest);
+        // A woven frame's lowpass blurs the band where it stands, one row a code row.
+        // A linear fit of the blur may lie half a row off: the whole tops either side too.
+        if (std::fabs(centre.pitch - 1) <= LowpassPitchSlack)
+            for (Kernel kernel : Lowpasses)
+                for (int j = -1; j <= 1 && !ComplexLowpassOf420(rows, kernel); ++j) {
+                    const Placement placement{std::round(centre.top) + j, 1};
                     const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel);
                     nearestOther[c] = std::min(nearestOther[c], fit.worst);
                     if (fit.everyRowSeen && Better(fit, best.fit))
@@ -465,7 +789,8 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore)
     }
     if (best.code == Code::None)
         return best;
-    best.placement = MiddleOfBest(rows, best);
+    if (!IsLowpass(best.kernel))
+        best.placement = MiddleOfBest(rows, best);
     double other = Infinity;
     for (int c = 0; c < 3; ++c)
         if (codes[c] != best.code)
@@ -522,6 +847,20 @@ void Report(const Rows &rows, const Found &found, BandReading &reading)
     }
 }
 
+// Whether the rows well inside the band about `placement` are each one colour. A fit
+// about it moves no row whose kernel reaches below the band into these, and a row that
+// is not one colour there fits no code: where one is not, nothing need be fitted.
+bool MiddleRowsUniform(const std::vector<MeasuredRow> &measured, Placement placement)
+{
+    const int from = std::max(0, static_cast<int>(std::ceil(placement.top + placement.pitch)));
+    const int to = std::min(static_cast<int>(measured.size()) - 1,
+                            static_cast<int>(std::floor(placement.top + 12 * placement.pitch)));
+    for (int row = from; row <= to; ++row)
+        if (!measured[row].uniform)
+            return false;
+    return true;
+}
+
 // The code that the rows between `content`'s bars fit clearly and alone, about `known` or
 // else about every train of peaks they show; `reading` as it is where none does.
 BandReading ReadBetween(const Picture &picture, Span content, std::optional<Placement> known, BandReading reading)
@@ -535,25 +874,47 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
     for (int row = 0; row < picture.rows; ++row)
         measured.push_back(MeasureRow(picture, span, row));
 
-    const std::vector<Interpretation> interpretations = InterpretationsOf(picture);
-    const std::vector<Placement> roughs =
-        known ? std::vector<Placement>{*known}
-              : RoughPlacements(PeakCentres(Normalised(picture, content, measured, interpretations[0])), picture.rows);
+    if (known && !MiddleRowsUniform(measured, *known))
+        return reading;
+    const std::vector<std::vector<Interpretation>> tiers = InterpretationTiers(picture);
+    const Rows tagged = Normalised(picture, content, measured, tiers[0][0]);
+    const std::vector<Train> trains = known ? std::vector<Train>{} : RoughPlacements(PeakCentres(tagged), picture.rows);
+    std::vector<Placement> roughs;
+    std::vector<std::optional<Placement>> sharps;
+    if (known) {
+        roughs.push_back(*known);
+        sharps.emplace_back();
+    }
+    for (const Train &train : trains) {
+        roughs.push_back(train.rough);
+        sharps.push_back(SharpPlacement(tagged, train));
+    }
+    // A lowpass blurs dark rows below bright ones out of the train of peaks: a band one row
+    // a code row is tried where it stands wherever its first row is bright enough to be
+    // coloured and its rows are each one colour.
+    std::vector<Placement> standing;
+    for (int top = 0; !known && top + BandRows <= picture.rows; ++top)
+        if (LumaOf(tagged, top) >= MinPeakLuma && MiddleRowsUniform(measured, {static_cast<double>(top), 1}))
+            standing.push_back({static_cast<double>(top), 1});
     std::optional<Found> chosen;
     std::optional<Rows> chosenRows;
-    for (Placement rough : roughs)
-        for (Interpretation interpretation : interpretations) {
-            Rows rows = Normalised(picture, content, measured, interpretation);
-            const Found found = Refine(rows, rough, known.has_value());
-            if (!Clear(found) || !BarsBeside(rows, found, inset))
-                continue;
-            if (chosen && chosen->code != found.code)
-                return reading;   // two codes fit in two places: neither can be vouched for
-            if (!chosen || Better(found.fit, chosen->fit)) {
-                chosen = found;
-                chosenRows.emplace(std::move(rows));
+    for (std::size_t tier = 0; tier < tiers.size() && !chosen; ++tier)
+        for (std::size_t candidate = 0; candidate < roughs.size() + standing.size(); ++candidate)
+            for (Interpretation interpretation : tiers[tier]) {
+                const bool stands = known.has_value() || candidate >= roughs.size();
+                const Placement rough = candidate < roughs.size() ? roughs[candidate] : standing[candidate - roughs.size()];
+                Rows rows = Normalised(picture, content, measured, interpretation);
+                const Found found =
+                    Refine(rows, rough, stands, candidate < roughs.size() ? sharps[candidate] : std::nullopt);
+                if (!Clear(found) || !BarsBeside(rows, found, inset))
+                    continue;
+                if (chosen && chosen->code != found.code)
+                    return reading;   // two codes fit in two places: neither can be vouched for
+                if (!chosen || Better(found.fit, chosen->fit)) {
+                    chosen = found;
+                    chosenRows.emplace(std::move(rows));
+                }
             }
-        }
     if (chosen)
         Report(*chosenRows, *chosen, reading);
     return reading;
@@ -567,6 +928,16 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading)
         return reading;
     const std::optional<Span> content = ContentSpan(picture);
     return content ? ReadBetween(picture, *content, std::nullopt, std::move(reading)) : reading;
+}
+
+bool LooksStretchedFromTheTop(const BandReading &topRows)
+{
+    const std::vector<RowReading> &rows = topRows.rows;
+    return rows.size() == BandRows && std::all_of(rows.begin(), rows.end(), [](const RowReading &row) {
+               return row.uniform;
+           }) && std::any_of(rows.begin(), rows.end(), [&](const RowReading &row) {
+               return row.paletteIndex != rows[0].paletteIndex;
+           });
 }
 
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading)

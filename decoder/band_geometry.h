@@ -19,4 +19,8 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading);
 // search of a picture 1920 wide takes 12-17.
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading);
 
+// Whether `topRows`, ReadBand's reading of the picture's 16 top rows, shows what a band
+// stretched from the top would: every row one colour, not all matching the same colour.
+bool LooksStretchedFromTheTop(const BandReading &topRows);
+
 }  // namespace band

@@ -73,7 +73,11 @@ PaletteMatch Nearest(const double (&squares)[PaletteSize])
         }
     }
     const double distance = 255 * std::sqrt(best), runnerUpDistance = 255 * std::sqrt(runnerUp);
-    return {nearest, distance, runnerUpDistance > 0 ? 1.0 - distance / runnerUpDistance : 0.0};
+    unsigned possible = 1u << nearest;
+    for (int i = 0; i < PaletteSize; ++i)
+        if (squares[i] < 4 * best)   // less than twice as far
+            possible |= 1u << i;
+    return {nearest, distance, runnerUpDistance > 0 ? 1.0 - distance / runnerUpDistance : 0.0, possible};
 }
 
 // The average chroma of two palette colours, as a 4:2:0 sample of the pair would hold it.
@@ -119,24 +123,25 @@ double SquareFromChroma(double cb, double cr, const PairChroma &mean)
 // or beyond Relevant(colour) changes nothing.
 struct RowBests {
     double squares[PaletteSize] = {Infinity, Infinity, Infinity, Infinity, Infinity, Infinity, Infinity};
-    double secondSmallest = Infinity;
+    double smallest = Infinity, secondSmallest = Infinity;   // of `squares`, equal values counted apart
 
     double Relevant(int colour) const { return squares[colour] < secondSmallest ? squares[colour] : secondSmallest; }
 
+    // One distance lowered: the two smallest follow from the two before.
     void Offer(int colour, double square)
     {
-        if (square >= squares[colour])
+        const double was = squares[colour];
+        if (square >= was)
             return;
         squares[colour] = square;
-        double smallest = Infinity;
-        secondSmallest = Infinity;
-        for (double value : squares) {
-            if (value < smallest) {
-                secondSmallest = smallest;
-                smallest = value;
-            } else if (value < secondSmallest) {
-                secondSmallest = value;
-            }
+        if (was > secondSmallest) {   // not one of the two: the new one may join them
+            secondSmallest = square < secondSmallest ? std::max(square, smallest) : secondSmallest;
+            smallest = std::min(square, smallest);
+        } else if (was == smallest) {   // the smallest went lower still
+            smallest = square;
+        } else {   // the second smallest went lower
+            secondSmallest = std::max(square, smallest);
+            smallest = std::min(square, smallest);
         }
     }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace band {
 
@@ -18,7 +19,10 @@ double Radius(Kernel kernel)
     case Kernel::Bilinear:
         return 1;
     case Kernel::Bicubic:
+    case Kernel::ComplexLowpass:
         return 2;
+    case Kernel::Lowpass:
+        return 1;
     default:
         return 3;
     }
@@ -41,10 +45,40 @@ double Cubic(double x)
     return 0;
 }
 
+double Lanczos(double x)
+{
+    return std::fabs(x) < 3 ? Sinc(x) * Sinc(x / 3) : 0;
+}
+
+// Lanczos-3 tabulated and interpolated: a fit draws thousands of rows, and the sines
+// would take most of its time. Steps of 1/1024 keep it within 1e-6 of the exact weight.
+class LanczosTable {
+public:
+    LanczosTable()
+    {
+        for (int i = 0; i < Size; ++i)
+            values_[i] = Lanczos(static_cast<double>(i) / Steps);
+    }
+
+    double operator()(double x) const
+    {
+        const double at = std::fabs(x) * Steps;
+        if (at >= Size - 1)
+            return 0;
+        const int i = static_cast<int>(at);
+        return values_[i] + (at - i) * (values_[i + 1] - values_[i]);
+    }
+
+private:
+    static constexpr int Steps = 1024, Size = 3 * Steps + 1;
+    std::array<double, Size> values_;
+};
+
 }  // namespace
 
 double KernelWeight(Kernel kernel, double x)
 {
+    static const LanczosTable lanczos;
     switch (kernel) {
     case Kernel::Nearest:
         return std::fabs(x) < 0.5 ? 1 : 0;
@@ -52,8 +86,12 @@ double KernelWeight(Kernel kernel, double x)
         return std::max(0.0, 1 - std::fabs(x));
     case Kernel::Bicubic:
         return Cubic(x);
+    case Kernel::Lowpass:
+        return std::fabs(x) < 1.5 ? (std::fabs(x) < 0.5 ? 2 : 1) : 0;
+    case Kernel::ComplexLowpass:
+        return std::fabs(x) < 2.5 ? (std::fabs(x) < 0.5 ? 6 : std::fabs(x) < 1.5 ? 2 : -1) : 0;
     default:
-        return std::fabs(x) < 3 ? Sinc(x) * Sinc(x / 3) : 0;
+        return lanczos(x);
     }
 }
 
@@ -62,15 +100,84 @@ double KernelReach(Kernel kernel, double pitch)
     return Radius(kernel) / std::min(1.0, pitch);
 }
 
-DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
-                 int row)
+namespace {
+
+// Source row `row` of the picture about a band whose top is row `top`: the code's rows,
+// what lies above the band, or below it where `below` knows; nothing where unknown.
+std::optional<Triple> SourceRow(const std::array<int, BandRows> &codeRows, int top, AboveBand above, int row,
+                                const std::vector<Triple> &below)
 {
-    DrawnRow drawn{{0, 0, 0}, 0, {}};
+    const int codeRow = row - top;
+    if (codeRow >= BandRows) {
+        const std::size_t known = static_cast<std::size_t>(codeRow - BandRows);
+        return known < below.size() ? std::optional<Triple>(below[known]) : std::nullopt;
+    }
+    const int index = codeRow >= 0 ? codeRows[codeRow] : above == AboveBand::FirstRow ? codeRows[0] : 0;
+    const Rgb &colour = PaletteColour(index);
+    return Triple{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0};
+}
+
+// Picture row `row` as an interlacer's lowpass draws it from the progressive picture's rows,
+// each field's first row (two with the complex filter) taking itself for the row above.
+DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
+                       AboveBand above, int row, const std::vector<Triple> &below)
+{
+    DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
+    const int top = static_cast<int>(std::lround(placement.top));
+    const bool complex = kernel == Kernel::ComplexLowpass;
+    const int reach = complex ? 2 : 1;
+    const bool firstRows = row < 2 * reach;
+    std::optional<Triple> ycbcr[5];
+    for (int i = -reach; i <= reach; ++i) {
+        const int from = firstRows && i < 0 ? row : row + i;
+        const std::optional<Triple> rgb = SourceRow(codeRows, top, above, from, below);
+        if (rgb)
+            ycbcr[i + 2] = RgbToYCbCr(*rgb, Matrix::Bt601);
+        const double weight = KernelWeight(kernel, i) / (complex ? 8.0 : 4.0);
+        const int codeRow = from - top;
+        if (!rgb)
+            drawn.unknownWeight += std::fabs(weight);
+        else if (codeRow >= 0 && codeRow < BandRows)
+            drawn.weights[codeRow] += weight;
+        else if (codeRow < 0 && above == AboveBand::FirstRow)
+            drawn.weights[0] += weight;
+    }
+    Triple mixed{0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        for (int i = -reach; i <= reach; ++i)
+            if (ycbcr[i + 2])
+                mixed[c] += KernelWeight(kernel, i) / (complex ? 8.0 : 4.0) * (*ycbcr[i + 2])[c];
+        // Kept from sharpening: no further from the neighbours' mean than the row itself.
+        if (complex && ycbcr[1] && ycbcr[2] && ycbcr[3]) {
+            const double self = (*ycbcr[2])[c], neighbours = (*ycbcr[1])[c] + (*ycbcr[3])[c];
+            mixed[c] = neighbours > 2 * self ? std::max(mixed[c], self) : std::min(mixed[c], self);
+        }
+    }
+    drawn.unclipped = drawn.rgb = YCbCrToRgb(mixed, Matrix::Bt601);
+    for (double &value : drawn.rgb)
+        value = std::clamp(value, 0.0, 1.0);
+    return drawn;
+}
+
+}  // namespace
+
+DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
+                 int row, const std::vector<Triple> &below)
+{
+    if (IsLowpass(kernel))
+        return DrawLowpassed(codeRows, placement, kernel, above, row, below);
+    DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
     // The picture row's centre in code rows, each code row's centre at a whole number.
     const double centre = (row + 0.5 - placement.top) / placement.pitch - 0.5;
     auto add = [&](int codeRow, double weight) {
         if (codeRow >= BandRows) {
-            drawn.unknownWeight += std::fabs(weight);
+            const std::size_t known = static_cast<std::size_t>(codeRow - BandRows);
+            if (known >= below.size()) {
+                drawn.unknownWeight += std::fabs(weight);
+                return;
+            }
+            for (int c = 0; c < 3; ++c)
+                drawn.rgb[c] += weight * below[known][c];
             return;
         }
         const int index = codeRow >= 0 ? codeRows[codeRow] : above == AboveBand::FirstRow ? codeRows[0] : 0;
@@ -97,6 +204,7 @@ DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement,
         for (int i = 0; i < count && sum != 0; ++i)
             add(first + i, weights[i] / sum);
     }
+    drawn.unclipped = drawn.rgb;
     for (double &value : drawn.rgb)
         value = std::clamp(value, 0.0, 1.0);
     return drawn;

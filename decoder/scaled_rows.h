@@ -3,15 +3,25 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "decoder/levels.h"
 #include "decoder/palette.h"
 
 namespace band {
 
-enum class Kernel { Nearest, Bilinear, Bicubic, Lanczos };
+// The scalers' kernels, and the vertical lowpasses an interlacer blurs a progressive
+// picture's rows with before weaving it: [1 2 1] / 4, or [-1 2 6 2 -1] / 8 kept from
+// sharpening a row past itself. The lowpasses draw at one row a code row only.
+enum class Kernel { Nearest, Bilinear, Bicubic, Lanczos, Lowpass, ComplexLowpass };
 
 inline constexpr Kernel AllKernels[] = {Kernel::Nearest, Kernel::Bilinear, Kernel::Bicubic, Kernel::Lanczos};
+inline constexpr Kernel Lowpasses[] = {Kernel::Lowpass, Kernel::ComplexLowpass};
+
+inline bool IsLowpass(Kernel kernel)
+{
+    return kernel == Kernel::Lowpass || kernel == Kernel::ComplexLowpass;
+}
 
 // Where the band lies down the picture, in picture rows: its top edge and one code row's height.
 struct Placement {
@@ -24,14 +34,18 @@ struct Placement {
 enum class AboveBand { Black, FirstRow };
 
 struct DrawnRow {
-    Triple rgb;                             // normalised, clipped as the scaler clips
+    Triple rgb;                             // normalised, clipped as a scaler working in RGB clips
+    Triple unclipped;                       // the kernel's mix as it is, as a scaler working in Y'CbCr keeps it
     double unknownWeight;                   // the kernel's weight on rows below the band, in any colour
     std::array<double, BandRows> weights;   // each code row's share of the picture row
 };
 
-// Picture row `row` of the code whose palette indices are `codeRows`.
+// Picture row `row` of the code whose palette indices are `codeRows`. Source rows below the
+// band are unknown, but for the first few where `below` gives them (normalised RGB, the
+// first row below the band first). A lowpass draws about a whole top, in Y'CbCr (the
+// interlacers take nothing else), its reach cut at the picture's top as theirs is.
 DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
-                 int row);
+                 int row, const std::vector<Triple> &below = {});
 
 // How many code rows either side of its centre a picture row draws on, at `pitch`.
 double KernelReach(Kernel kernel, double pitch);

@@ -13,7 +13,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev
   ffmpeg pkg-config
-  libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libavfilter-dev libswscale-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,11 +20,44 @@ using band::SightingKind;
 
 constexpr double Fps = 60;
 constexpr int Black = oracle::Black.index, Red = oracle::Red.index, Green = oracle::Green.index,
-              White = oracle::White.index;
+              White = oracle::White.index, Blue = oracle::Blue.index;
 
-// What a fed frame reads as.
+// What a fed frame reads as. "InDoubt": a code's rows with some half way between the
+// code's colour and another, as an encoder's smear leaves them, so that no code is spelled.
 enum class Shows { Nothing, Start, Interlace, Stop, RedTop, WhiteTop, BlackTop, GreenTop, BlackTopOneRowMixed,
-                   BlackTopFifteenRows };
+                   BlackTopFifteenRows, StartRow13InDoubt, StartRow14InDoubt, StopRow13InDoubt,
+                   StartFiveRowsInDoubt };
+
+// The rows in doubt, as painted (between the code's colour and `other`) and as read.
+struct Doubt {
+    Code code;
+    std::vector<int> rows;
+    band::Rgb painted;
+    int other;
+};
+
+// Row 13 is black in every code; row 14 tells them apart.
+Doubt DoubtOf(Shows shows)
+{
+    // Dark blue lies nearer blue than black, dark green nearer black than green; neither
+    // twice as near, so each leaves both colours possible.
+    constexpr band::Rgb DarkBlue{0, 0, 140}, DarkGreen{0, 110, 0};
+    switch (shows) {
+    case Shows::StartRow14InDoubt:
+        return {Code::Start, {14}, DarkGreen, Black};
+    case Shows::StopRow13InDoubt:
+        return {Code::Stop, {13}, DarkBlue, Blue};
+    case Shows::StartFiveRowsInDoubt:
+        return {Code::Start, {1, 3, 5, 7, 9}, DarkBlue, Blue};
+    default:
+        return {Code::Start, {13}, DarkBlue, Blue};
+    }
+}
+
+bool InDoubt(Shows shows)
+{
+    return shows >= Shows::StartRow13InDoubt;   // those come last
+}
 
 band::RowReading Row(int paletteIndex, bool uniform = true, double margin = 1)
 {
@@ -87,9 +121,18 @@ band::BandReading ReadingOf(Shows shows)
         return reading;
     }
     case Shows::Nothing:
+        return AllRows(Row(-1, false, 0.2));   // an ordinary picture's rows
+    default:
         break;
     }
-    return AllRows(Row(-1, false, 0.2));   // an ordinary picture's rows
+    const Doubt doubt = DoubtOf(shows);
+    band::BandReading reading = CodeReading(doubt.code);
+    reading.code = Code::None;
+    for (int row : doubt.rows) {
+        reading.rows[row] = Row(-1, true, 0.03);
+        reading.rows[row].possibleColours = 1u << CodeRows(doubt.code)[row] | 1u << doubt.other;
+    }
+    return reading;
 }
 
 enum class Timing { Next, Dropped, Repeated, Earlier };
@@ -346,6 +389,67 @@ TEST(BandDetector, KeepsTheWeakestRowMarginOfEachSighting)
     EXPECT_DOUBLE_EQ(seen[1].weakestMargin, 0.7);
 }
 
+// Frames whose rows leave a code possible without spelling it count with a code only where
+// frames that spell it vouch for them: a later clear frame of it, or the plug-in's band that
+// ends a code; they never start or lengthen a code on their own, and one that rules the
+// open code out ends it.
+TEST(BandDetector, CountsDoubtfulFramesOnlyWhereClearFramesVouchForThem)
+{
+    const Case cases[] = {
+        {"a row every code shares in doubt mid-hold",
+         {Fed(Shows::Start, 40), Fed(Shows::StartRow13InDoubt, 5), Fed(Shows::Start, 40), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 84, 0, 85, 85, 87}}},
+        {"the row that tells the codes apart in doubt mid-hold",
+         {Fed(Shows::Start, 40), Fed(Shows::StartRow14InDoubt, 5), Fed(Shows::Start, 40), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 84, 0, 85, 85, 87}}},
+        {"doubtful frames on both sides of a glitch",
+         {Fed(Shows::Start, 20), Fed(Shows::StartRow13InDoubt, 1), Fed(Shows::Nothing, 1),
+          Fed(Shows::StartRow13InDoubt, 1), Fed(Shows::Start, 20), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 42, 0, 43, 42, 45}}},
+        {"doubtful frames leading in to their code",
+         {Fed(Shows::Nothing, 5), Fed(Shows::StartRow13InDoubt, 3), Fed(Shows::Start, 40), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 5, 47, 5, 48, 43, 50}}},
+        {"doubtful frames a glitch before their code: not counted",
+         {Fed(Shows::Nothing, 5), Fed(Shows::StartRow13InDoubt, 3), Fed(Shows::Nothing, 1), Fed(Shows::Start, 40),
+          Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 9, 48, 9, 49, 40, 51}}},
+        {"doubtful frames up to the closing fill",
+         {Fed(Shows::Start, 40), Fed(Shows::StartRow13InDoubt, 4), Fed(Shows::RedTop, 1), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 43, 0, 44, 44, 44}, {Fill, NoCode, 44, 44, 44, 45, 1, 45}}},
+        {"the overlay's bands with doubtful frames inside them",
+         {Fed(Shows::WhiteTop, 3), Fed(Shows::StartRow13InDoubt, 2), Fed(Shows::Start, 40),
+          Fed(Shows::StartRow13InDoubt, 2), Fed(Shows::BlackTop, 3), Fed(Shows::Nothing, 1)},
+         {{WhiteBand, NoCode, 0, 2, 0, 3, 3, 5},
+          {CodeSeen, Start, 3, 46, 3, 47, 44, 47},
+          {BlackBand, NoCode, 47, 49, 47, 50, 3, 50}}},
+        {"doubtful frames, then the picture: the hold ends at its last clear frame",
+         {Fed(Shows::Start, 40), Fed(Shows::StartRow13InDoubt, 4), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 39, 0, 40, 40, 46}}},
+        {"the stream ends in doubtful frames",
+         {Fed(Shows::Start, 40), Fed(Shows::StartRow13InDoubt, 5)},
+         {{CodeSeen, Start, 0, 39, 0, 40, 40, Finished}}},
+        {"doubtful frames alone, even before a closing fill, read as no code",
+         {Fed(Shows::Nothing, 5), Fed(Shows::StartRow13InDoubt, 30), Fed(Shows::RedTop, 1), Fed(Shows::Nothing, 5)},
+         {}},
+        {"frames that rule the open code out end it, and lead in to the code they fit",
+         {Fed(Shows::Start, 40), Fed(Shows::StopRow13InDoubt, 2), Fed(Shows::Stop, 20), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 39, 0, 40, 40, 40}, {CodeSeen, Stop, 40, 61, 40, 62, 22, 64}}},
+        {"frames that rule the open code out split it, and are no code where theirs never shows",
+         {Fed(Shows::Start, 40), Fed(Shows::StopRow13InDoubt, 2), Fed(Shows::Start, 40), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 39, 0, 40, 40, 40}, {CodeSeen, Start, 42, 81, 42, 82, 40, 84}}},
+        {"frames with most rows in doubt are no evidence: three of them split the hold",
+         {Fed(Shows::Start, 40), Fed(Shows::StartFiveRowsInDoubt, 3), Fed(Shows::Start, 40), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 39, 0, 40, 40, 42}, {CodeSeen, Start, 43, 82, 43, 83, 40, 85}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Reported> reported = RunScript(c.script);
+        ExpectSightings(reported, c.expected);
+        for (const Reported &r : reported)
+            EXPECT_EQ(r.sighting.weakestMargin, 1) << "only frames that spell the code count in its margin";
+    }
+}
+
 TEST(BandDetector, EndsAHoldOneFramePeriodAfterItsLastFrame)
 {
     const std::vector<Step> hold = {Fed(Shows::Stop, 30)};
@@ -372,12 +476,21 @@ TEST(BandDetector, EndsAHoldOneFramePeriodAfterItsLastFrame)
 std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, double timestamp)
 {
     constexpr int Width = 64, Height = 24;
-    std::array<int, 16> painted;   // palette indices, -1 for the picture beneath
-    painted.fill(-1);
-    if (shows == Shows::Start || shows == Shows::Interlace || shows == Shows::Stop)
-        painted = CodeRows(ReadingOf(shows).code);
-    else if (shows != Shows::Nothing)
-        painted.fill(ReadingOf(shows).rows[0].paletteIndex);
+    std::array<std::optional<band::Rgb>, 16> painted;   // none: the picture beneath
+    auto paint = [&](const std::array<int, 16> &indices) {
+        for (int row = 0; row < 16; ++row)
+            painted[row] = oracle::Palette[indices[row]].rgb;
+    };
+    if (shows == Shows::Start || shows == Shows::Interlace || shows == Shows::Stop) {
+        paint(CodeRows(ReadingOf(shows).code));
+    } else if (InDoubt(shows)) {
+        const Doubt doubt = DoubtOf(shows);
+        paint(CodeRows(doubt.code));
+        for (int row : doubt.rows)
+            painted[row] = doubt.painted;
+    } else if (shows != Shows::Nothing) {
+        painted.fill(oracle::Palette[ReadingOf(shows).rows[0].paletteIndex].rgb);
+    }
 
     std::minstd_rand noise(3);
     std::vector<std::uint8_t> pixels(Width * Height * 4);
@@ -386,8 +499,8 @@ std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, d
             std::uint8_t *p = &pixels[(y * Width + x) * 4];
             for (int c = 0; c < 3; ++c)
                 p[c] = static_cast<std::uint8_t>(noise() % 256);
-            if (y < 16 && painted[y] >= 0) {
-                const band::Rgb colour = oracle::Palette[painted[y]].rgb;
+            if (y < 16 && painted[y]) {
+                const band::Rgb colour = *painted[y];
                 p[0] = colour.b, p[1] = colour.g, p[2] = colour.r;
             }
         }
@@ -406,6 +519,28 @@ TEST(BandDetector, FollowsPicturesThroughTheDecoder)
     ExpectSightings(RunScript(overlay, 0, FeedPicture), {{WhiteBand, NoCode, 5, 6, 5, 7, 2, 7},
                                                          {CodeSeen, Stop, 7, 36, 7, 37, 30, 37},
                                                          {BlackBand, NoCode, 37, 38, 37, 39, 2, 39}});
+}
+
+// The decoder says which colours a smeared row leaves possible: a start hold whose row 13 is
+// dark blue for a few frames, half way between its black and blue, reads as one hold; the
+// same frames alone read as nothing, and ones that rule start out split it.
+TEST(BandDetector, FollowsDoubtfulPicturesThroughTheDecoder)
+{
+    const Case cases[] = {
+        {"doubtful frames inside and at the end of a hold",
+         {Fed(Shows::Nothing, 5), Fed(Shows::Start, 30), Fed(Shows::StartRow13InDoubt, 5), Fed(Shows::Start, 30),
+          Fed(Shows::StartRow13InDoubt, 3), Fed(Shows::RedTop, 1), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 5, 72, 5, 73, 68, 73}, {Fill, NoCode, 73, 73, 73, 74, 1, 74}}},
+        {"doubtful frames alone", {Fed(Shows::Nothing, 5), Fed(Shows::StartRow13InDoubt, 20), Fed(Shows::Nothing, 3)},
+         {}},
+        {"frames that rule the open code out",
+         {Fed(Shows::Start, 30), Fed(Shows::StopRow13InDoubt, 1), Fed(Shows::Start, 30), Fed(Shows::Nothing, 3)},
+         {{CodeSeen, Start, 0, 29, 0, 30, 30, 30}, {CodeSeen, Start, 31, 60, 31, 61, 30, 63}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSightings(RunScript(c.script, 0, FeedPicture), c.expected);
+    }
 }
 
 TEST(BandDetector, NamesEveryKind)

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -22,8 +28,10 @@ extern "C" {
 #include "decoder/band_geometry.h"
 #include "band_row_lists.h"
 #include "decoder/code_oracle.h"
+#include "decoder/palette.h"
 #include "tools/pavscan/media/av_handles.h"
 #include "tools/pavscan/media/frame_band.h"
+#include "tools/pavscan/media/media_input.h"
 
 namespace {
 
@@ -289,6 +297,439 @@ TEST(BandGeometry, ReadAtAKnownGeometryKeepsTheSearchsRules)
         for (const Band &negative : Negatives())
             EXPECT_EQ(readAt(negative, shown).code, Code::None) << name << ", " << negative.name;
     }
+}
+
+// A scaler that converts as it scales, as FFmpeg's scale filter does when the next step
+// wants 4:2:0: `picture` scaled to width x height straight into BT.709 4:2:0 at video
+// levels, `y` rows (even) below the top of a black frame `frameHeight` rows tall.
+Frame ScaledTo420(const RgbPicture &picture, int width, int height, int filter, int y, int frameHeight)
+{
+    Frame frame = NewFrame(AV_PIX_FMT_YUV420P, width, frameHeight);
+    std::unique_ptr<SwsContext, void (*)(SwsContext *)> scaler(
+        sws_getContext(picture.width, picture.height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, filter,
+                       nullptr, nullptr, nullptr),
+        sws_freeContext);
+    if (!frame || !scaler)
+        return nullptr;
+    for (int plane = 0; plane < 3; ++plane)
+        std::memset(frame->data[plane], plane == 0 ? 16 : 128,
+                    static_cast<std::size_t>(frame->linesize[plane]) * (plane == 0 ? frameHeight : frameHeight / 2));
+    const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+    const std::uint8_t *source[1] = {&picture.pixels[0].r};
+    const int sourceStride[1] = {picture.width * 3};
+    std::uint8_t *target[3] = {frame->data[0] + y * frame->linesize[0], frame->data[1] + y / 2 * frame->linesize[1],
+                               frame->data[2] + y / 2 * frame->linesize[2]};
+    sws_scale(scaler.get(), source, sourceStride, 0, picture.height, target, frame->linesize);
+    frame->colorspace = AVCOL_SPC_BT709;
+    frame->color_range = AVCOL_RANGE_MPEG;
+    return frame;
+}
+
+// `frame` through libx264 with `options` and back through FFmpeg's decoder, as a recording carries it.
+Frame ThroughX264(const AVFrame &frame, const char *options)
+{
+    const AVCodec *encoder = avcodec_find_encoder_by_name("libx264");
+    const AVCodec *decoder = avcodec_find_decoder(AV_CODEC_ID_H264);
+    if (encoder == nullptr || decoder == nullptr)
+        return nullptr;
+    media::CodecContextHandle encoding(avcodec_alloc_context3(encoder)), decoding(avcodec_alloc_context3(decoder));
+    encoding->width = frame.width;
+    encoding->height = frame.height;
+    encoding->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoding->time_base = {1, 60};
+    encoding->colorspace = frame.colorspace;
+    encoding->color_range = frame.color_range;
+    AVDictionary *dictionary = nullptr;
+    av_dict_parse_string(&dictionary, options, "=", ":", 0);
+    const int opened = avcodec_open2(encoding.get(), encoder, &dictionary);
+    av_dict_free(&dictionary);
+    if (opened < 0 || avcodec_open2(decoding.get(), decoder, nullptr) < 0)
+        return nullptr;
+    media::PacketHandle packet(av_packet_alloc());
+    avcodec_send_frame(encoding.get(), &frame);
+    avcodec_send_frame(encoding.get(), nullptr);
+    while (avcodec_receive_packet(encoding.get(), packet.get()) == 0) {
+        avcodec_send_packet(decoding.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoding.get(), nullptr);
+    Frame decoded(av_frame_alloc());
+    return avcodec_receive_frame(decoding.get(), decoded.get()) == 0 ? std::move(decoded) : nullptr;
+}
+
+// What recorders make of a scaled band: the scaler's 4:2:0 coded lossily, so each row
+// lies up to a few hundredths off what the scaler drew, ringing most where rows change.
+struct LossyPresentation {
+    std::string name;
+    int width, height;   // the picture's
+    int shownHeight;     // scaled to, down only
+    int filter;
+    int y;               // below a black bar this tall (even)
+
+    double Pitch() const { return static_cast<double>(shownHeight) / height; }
+};
+
+std::vector<LossyPresentation> LossyPresentations()
+{
+    return {
+        {"x2 bicubic", 192, 96, 192, SWS_BICUBIC, 0},
+        {"x1.5 bilinear", 192, 96, 144, SWS_BILINEAR, 0},
+        {"x3 lanczos", 192, 96, 288, SWS_LANCZOS, 0},
+        {"768 to 1080 rows, bicubic", 256, 128, 180, SWS_BICUBIC, 0},
+        {"x1.5 bicubic below a bar of 60", 192, 192, 288, SWS_BICUBIC, 60},
+        {"x2 bicubic below a bar of 20", 192, 96, 192, SWS_BICUBIC, 20},
+        // Below one row a code row: 768 to 720 rows, three quarters, a half.
+        {"768 to 720 rows, bicubic", 192, 96, 90, SWS_BICUBIC, 0},
+        {"x0.75 bilinear", 192, 96, 72, SWS_BILINEAR, 0},
+        {"x0.5 lanczos", 192, 96, 48, SWS_LANCZOS, 0},
+    };
+}
+
+// Encoders' statistics are not the test's output.
+[[maybe_unused]] const bool QuietLibraries = [] {
+    av_log_set_level(AV_LOG_ERROR);
+    return true;
+}();
+
+// A lone small frame at crf 23, preset medium, is coded coarser than a recording's frames
+// (its chroma lies 0.06 off, where the nearest negatives lie): read where it can be, never
+// as another code.
+const struct {
+    const char *options;
+    bool mustRead;
+} X264Settings[] = {{"crf=18:preset=ultrafast", true},
+                    {"crf=18:preset=medium", true},
+                    {"crf=23:preset=ultrafast", true},
+                    {"crf=23:preset=medium", false}};
+
+Frame LossilyPresented(const Band &band, const LossyPresentation &p, const char *x264)
+{
+    const Frame scaled = ScaledTo420(Painted(band, p.width, p.height), p.width, p.shownHeight, p.filter, p.y,
+                                     p.y + p.shownHeight);
+    return scaled ? ThroughX264(*scaled, x264) : nullptr;
+}
+
+// Searched for, and read again at the geometry shown as a video's later frames are.
+struct LossyReading {
+    band::BandReading searched, followed;
+};
+
+LossyReading ReadLossy(const AVFrame &frame, const LossyPresentation &p)
+{
+    media::FrameBand mapping({});
+    const band::Picture picture = mapping.Map(frame, media::BandSearch::Anywhere);
+    const band::BandReading top = band::ReadBand(picture);
+    return {band::ReadBandAnywhere(picture),
+            band::ReadBandAt(picture, {static_cast<double>(p.y), p.Pitch(), 0, 0}, top)};
+}
+
+TEST(BandGeometry, ALossyRecordingOfAScaledBandReadsItsCode)
+{
+    std::printf("%-32s %-24s %s\n", "presentation", "x264", "code read: top/pitch, weakest margin");
+    int read = 0, shown = 0;
+    for (const LossyPresentation &p : LossyPresentations())
+        for (const auto &setting : X264Settings) {
+            const char *x264 = setting.options;
+            std::string line;
+            for (Code code : AllCodes) {
+                const std::string name = p.name + ", " + x264 + ", " + band::CodeName(code);
+                const Frame frame = LossilyPresented({"code", CodeColours(code)}, p, x264);
+                ASSERT_TRUE(frame) << name;
+                const LossyReading reading = ReadLossy(*frame, p);
+                for (const band::BandReading *read : {&reading.searched, &reading.followed}) {
+                    if (p.Pitch() >= 1 && setting.mustRead)
+                        EXPECT_EQ(read->code, code) << name << (read == &reading.followed ? ", followed" : "");
+                    else
+                        EXPECT_TRUE(read->code == code || read->code == Code::None) << name << " read as another code";
+                }
+                char cell[64];
+                std::snprintf(cell, sizeof cell, "%-9s %6.2f/%.3f %.2f  ", band::CodeName(reading.searched.code),
+                              reading.searched.geometry.top, reading.searched.geometry.pitch,
+                              reading.searched.rows.empty() ? 0 : reading.searched.rows[0].margin);
+                line += cell;
+                ++shown;
+                if (reading.searched.code != code)
+                    continue;
+                ++read;
+                EXPECT_NEAR(reading.searched.geometry.top, p.y, TopTolerance) << name;
+                EXPECT_NEAR(reading.searched.geometry.pitch, p.Pitch(), PitchTolerance * p.Pitch()) << name;
+            }
+            std::printf("%-32s %-24s %s\n", p.name.c_str(), x264, line.c_str());
+        }
+    std::printf("%d of %d lossily coded codes read\n", read, shown);
+}
+
+// Coding noise must not let what is not a code pass for one: each negative through every
+// presentation, searched for and read at the geometry shown, one x264 setting in turn.
+TEST(BandGeometry, WhatIsNotACodeReadsAsNoneThroughLossyScaling)
+{
+    int turn = 0;
+    for (const LossyPresentation &p : LossyPresentations())
+        for (const Band &negative : Negatives()) {
+            const char *x264 = X264Settings[turn++ % std::size(X264Settings)].options;
+            const Frame frame = LossilyPresented(negative, p, x264);
+            ASSERT_TRUE(frame);
+            const LossyReading reading = ReadLossy(*frame, p);
+            EXPECT_EQ(reading.searched.code, Code::None) << p.name << ", " << x264 << ", " << negative.name;
+            EXPECT_EQ(reading.followed.code, Code::None) << p.name << ", " << x264 << ", " << negative.name << ", followed";
+        }
+}
+
+// A progressive picture woven into an interlaced frame through FFmpeg's vertical lowpass:
+// each row blurred with its neighbours in the picture, [1 2 1] / 4 or the complex filter's
+// sharper [-1 2 6 2 -1] / 8, so the band's one-pixel rows bleed into each other. The
+// filters take Y'CbCr only: RGB reaches them converted, 4:2:0 chroma is blurred as pairs
+// where the picture was 4:2:0 before, as rows where it is converted after.
+const struct {
+    const char *name;
+    const char *filter;
+    bool linear;
+} Lowpasses[] = {{"interlace, linear", "interlace=scan=tff:lowpass=linear", true},
+                 {"interlace, complex", "interlace=scan=tff:lowpass=complex", false},
+                 {"tinterlace vlpf", "tinterlace=mode=interleave_top:flags=vlpf", true},
+                 {"tinterlace cvlpf", "tinterlace=mode=interleave_top:flags=cvlpf", false}};
+
+// Which lowpasses a layout must read through; elsewhere a code may read as none, never as another.
+enum class LowpassDemand { Every, LinearOnly, BestEffort };
+
+const struct {
+    const char *name;
+    const char *before, *after;   // filters about the lowpass
+    const char *encoding;
+    LowpassDemand demand;
+} LowpassLayouts[] = {
+    {"rgb24", "", ",format=rgb24", "-c:v ffvhuff", LowpassDemand::Every},
+    {"yuv444p", "format=yuv444p,", "", "-c:v ffvhuff", LowpassDemand::Every},
+    {"yuv420p before", "format=yuv420p,", "", "-c:v ffvhuff", LowpassDemand::BestEffort},
+    {"yuv420p after", "format=yuv444p,", ",format=yuv420p", "-c:v ffvhuff", LowpassDemand::LinearOnly},
+    {"yuv420p before, x264 crf 18", "format=yuv420p,", "", "-c:v libx264 -crf 18", LowpassDemand::BestEffort},
+    {"yuv420p after, x264 crf 18", "format=yuv444p,", ",format=yuv420p", "-c:v libx264 -crf 18",
+     LowpassDemand::BestEffort},
+};
+
+constexpr int LowpassWidth = 160, LowpassHeight = 128;
+
+// `frames` (each `repeats` times, all one size) through `filters` and `encoding` by the
+// ffmpeg command, and each frame made read as a still is (searched for) and as a video's
+// later frame is (at `shown`).
+std::vector<LossyReading> ReadThroughFfmpeg(const std::vector<RgbPicture> &frames, int repeats,
+                                            const std::string &filters, const std::string &encoding,
+                                            const std::string &name, const band::BandGeometry &shown)
+{
+    const std::string source = name + ".rgb", made = name + ".mkv";
+    {
+        std::ofstream out(source, std::ios::binary);
+        for (const RgbPicture &picture : frames)
+            for (int repeat = 0; repeat < repeats; ++repeat)
+                out.write(reinterpret_cast<const char *>(picture.pixels.data()),
+                          static_cast<std::streamsize>(picture.pixels.size() * sizeof(Rgb)));
+    }
+    // One thread: for frames this small, FFmpeg's threads cost far more than they save.
+    const std::string command = "ffmpeg -nostdin -v error -y -threads 1 -f rawvideo -pix_fmt rgb24 -s " +
+                                std::to_string(frames.at(0).width) + "x" + std::to_string(frames.at(0).height) +
+                                " -framerate 60 -i " + source + " -vf '" + filters + "' -threads 1 " + encoding +
+                                " " + made;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    media::InputSettings settings;
+    settings.allowOutsideFiles = true;
+    settings.threads = 1;
+    std::vector<LossyReading> readings;
+    {
+        media::MediaInput input(made, settings);
+        while (const AVFrame *frame = input.NextFrame()) {
+            media::FrameBand mapping({});
+            const band::Picture picture = mapping.Map(*frame, media::BandSearch::Anywhere);
+            const band::BandReading top = band::ReadBand(picture);
+            readings.push_back({band::ReadBandAnywhere(picture), band::ReadBandAt(picture, shown, top)});
+        }
+    }
+    std::remove(source.c_str());
+    std::remove(made.c_str());
+    return readings;
+}
+
+// Each band painted over the picture in two frames in turn, so that each woven frame's two
+// fields show it, read at its place as one-pixel rows from the top.
+std::vector<LossyReading> ReadWoven(const std::vector<Band> &bands, const std::string &filters,
+                                    const std::string &encoding, const std::string &name)
+{
+    std::vector<RgbPicture> frames;
+    for (const Band &band : bands)
+        frames.push_back(Painted(band, LowpassWidth, LowpassHeight));
+    return ReadThroughFfmpeg(frames, 2, filters, encoding, name, {0, 1, 0, 0});
+}
+
+std::vector<Band> WrongBandsOfEveryCode()
+{
+    std::vector<Band> bands;
+    for (Code held : AllCodes)
+        for (const WrongBand &wrong : WrongBands(held))
+            bands.push_back({wrong.name, wrong.rows, wrong.top, wrong.share});
+    return bands;
+}
+
+// Every code, and every wrong band made from each code, through every lowpass in every
+// layout: each code reads at pitch 1 from the top, as the whole frame, where its layout's
+// chroma is drawn as the lowpass made it; nothing else reads anywhere.
+TEST(BandGeometry, AWeaveThroughAVerticalLowpassReadsItsCode)
+{
+    std::vector<Band> bands;
+    for (Code code : AllCodes)
+        bands.push_back({band::CodeName(code), CodeColours(code)});
+    const std::vector<Band> wrong = WrongBandsOfEveryCode();
+    bands.insert(bands.end(), wrong.begin(), wrong.end());
+    std::printf("%-20s %-30s %s\n", "lowpass", "layout", "codes read (searched/followed), weakest margin");
+    int file = 0;
+    for (const auto &lowpass : Lowpasses)
+        for (const auto &layout : LowpassLayouts) {
+            const std::string name = std::string(lowpass.name) + ", " + layout.name;
+            const std::vector<LossyReading> readings =
+                ReadWoven(bands, std::string(layout.before) + lowpass.filter + layout.after, layout.encoding,
+                          "band_geometry_lowpass_" + std::to_string(file++));
+            ASSERT_EQ(readings.size(), bands.size()) << name;
+            int read = 0;
+            double weakest = 1;
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                const Code code = i < std::size(AllCodes) ? AllCodes[i] : Code::None;
+                for (const band::BandReading *reading : {&readings[i].searched, &readings[i].followed}) {
+                    const char *how = reading == &readings[i].searched ? ", searched" : ", followed";
+                    const bool mustRead = layout.demand == LowpassDemand::Every ||
+                                          (layout.demand == LowpassDemand::LinearOnly && lowpass.linear);
+                    if (mustRead || code == Code::None)
+                        EXPECT_EQ(reading->code, code) << name << ", " << bands[i].name << how;
+                    else
+                        EXPECT_TRUE(reading->code == code || reading->code == Code::None)
+                            << name << ", " << bands[i].name << how << " read as another code";
+                    if (code == Code::None || reading->code != code)
+                        continue;
+                    ++read;
+                    for (const band::RowReading &row : reading->rows)
+                        weakest = std::min(weakest, row.margin);
+                    EXPECT_NEAR(reading->geometry.top, 0, TopTolerance) << name << how;
+                    EXPECT_NEAR(reading->geometry.pitch, 1, PitchTolerance) << name << how;
+                    EXPECT_EQ(reading->geometry.field, band::BandField::Whole) << name << how;
+                }
+            }
+            std::printf("%-20s %-30s %d of %zu, %.2f\n", lowpass.name, layout.name, read, 2 * std::size(AllCodes),
+                        weakest);
+        }
+}
+
+// A host's blitter stretching its 360-row surface over a 768-line screen, as Wine's does:
+// nearest, each screen row taking source row floor(y * 360 / 768), so code row 0 covers
+// three rows and the rest two or three; a screen recorder's top quarter of the screen.
+constexpr int SurfaceWidth = 256, SurfaceHeight = 360, ScreenHeight = 768, GrabbedRows = ScreenHeight / 4;
+
+RgbPicture BlitterStretched(const RgbPicture &surface)
+{
+    RgbPicture screen(surface.width, GrabbedRows);
+    for (int y = 0; y < GrabbedRows; ++y)
+        for (int x = 0; x < surface.width; ++x)
+            screen.at(x, y) =
+                surface.pixels[static_cast<std::size_t>(y * SurfaceHeight / ScreenHeight) * surface.width + x];
+    return screen;
+}
+
+// What the recording then goes through: a plain RGB to 4:2:0 or 4:4:0 conversion (FFmpeg's
+// scaler, its chroma of each row pair of the stretched picture), lossless or lossy coding,
+// and capture noise. x264's defaults code holds this short coarser than a recording's
+// (held 3 frames, the stop and interlace codes' black rows take 0.09 of a red row's Cr;
+// held 8, the stop reads): there a code reads where it can, never as another.
+const struct {
+    const char *name;
+    const char *filters;
+    const char *encoding;
+    bool mustRead;
+} CapturePaths[] = {
+    {"yuv420p", "format=yuv420p", "-c:v ffv1", true},
+    {"yuv440p", "format=yuv440p", "-c:v ffv1", true},
+    {"x264 crf 0, yuv420p", "format=yuv420p", "-c:v libx264 -crf 0", true},
+    {"x264 medium crf 23, yuv420p", "format=yuv420p", "-c:v libx264 -preset medium -crf 23", false},
+    {"x264 crf 10, yuv444p", "format=yuv444p", "-c:v libx264 -crf 10", true},
+    {"noise 2, rgb24", "noise=alls=2:allf=t,format=rgb24", "-c:v ffvhuff", true},
+    {"noise 2, yuv420p", "noise=alls=2:allf=t,format=yuv420p", "-c:v ffv1", true},
+};
+
+// Every code reads, searched for and at the blitter's geometry, through every capture path;
+// nothing that is not a code reads anywhere. Each code is held a few frames, as a
+// recording holds it, so that a lossy coder predicts frames from frames before them; each
+// negative shows for one frame, coded as coarsely as a frame can be.
+TEST(BandGeometry, ABlitterStretchedCaptureReadsThroughEveryRecordersPath)
+{
+    constexpr int Repeats = 3;
+    std::vector<Band> bands;
+    std::vector<RgbPicture> frames;
+    for (Code code : AllCodes)
+        for (int repeat = 0; repeat < Repeats; ++repeat) {
+            bands.push_back({band::CodeName(code), CodeColours(code)});
+            frames.push_back(BlitterStretched(Painted(bands.back(), SurfaceWidth, SurfaceHeight)));
+        }
+    for (const Band &negative : Negatives()) {
+        bands.push_back(negative);
+        frames.push_back(BlitterStretched(Painted(negative, SurfaceWidth, SurfaceHeight)));
+    }
+    const double pitch = static_cast<double>(ScreenHeight) / SurfaceHeight;
+    // Screen row y shows code row floor(y / pitch): the band's top edge half a row down,
+    // as a scaler sampling at row centres would have placed it.
+    const band::BandGeometry shown{0.5, pitch, 0, 0};
+    std::printf("%-30s %s\n", "capture path", "codes read (searched/followed), weakest margin");
+    int file = 0;
+    for (const auto &path : CapturePaths) {
+        const std::vector<LossyReading> readings = ReadThroughFfmpeg(
+            frames, 1, path.filters, path.encoding, "band_geometry_blitter_" + std::to_string(file++), shown);
+        ASSERT_EQ(readings.size(), bands.size()) << path.name;
+        int read = 0;
+        double weakest = 1;
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            const Code code = i < Repeats * std::size(AllCodes) ? AllCodes[i / Repeats] : Code::None;
+            for (const band::BandReading *reading : {&readings[i].searched, &readings[i].followed}) {
+                const char *how = reading == &readings[i].searched ? ", searched" : ", followed";
+                if (path.mustRead || code == Code::None)
+                    EXPECT_EQ(reading->code, code) << path.name << ", " << bands[i].name << how;
+                else
+                    EXPECT_TRUE(reading->code == code || reading->code == Code::None)
+                        << path.name << ", " << bands[i].name << how << " read as another code";
+                if (code == Code::None || reading->code != code)
+                    continue;
+                ++read;
+                for (const band::RowReading &row : reading->rows)
+                    weakest = std::min(weakest, row.margin);
+                EXPECT_NEAR(reading->geometry.top, shown.top, TopTolerance) << path.name << how;
+                EXPECT_NEAR(reading->geometry.pitch, pitch, PitchTolerance * pitch) << path.name << how;
+            }
+        }
+        std::printf("%-30s %d of %zu, %.2f\n", path.name, read, 2 * Repeats * std::size(AllCodes), weakest);
+    }
+}
+
+// While no band has been found, a frame whose top rows show a stretched band's first rows is
+// searched even where the searches' share is spent, into a debt that stays small: the
+// band's first frames read however busy the machine is, and an unreadable recording still
+// costs little.
+TEST(SearchBudget, ABandLikeFrameIsSearchedIntoALimitedDebtOnly)
+{
+    auto topRows = [](const RgbPicture &shown) {
+        const Frame frame = Presented(shown, shown.width, shown.height, SWS_POINT, 0, 0, shown.width, shown.height,
+                                      AV_PIX_FMT_YUV420P);
+        media::FrameBand mapping({});
+        return band::ReadBand(mapping.Map(*frame));
+    };
+    const RgbPicture stretched = BlitterStretched(Painted({"start", CodeColours(Code::Start)}, 256, SurfaceHeight));
+    EXPECT_TRUE(band::LooksStretchedFromTheTop(topRows(stretched)));
+    EXPECT_FALSE(band::LooksStretchedFromTheTop(topRows(RgbPicture(256, GrabbedRows))))
+        << "a black picture's rows are all one colour";
+    EXPECT_FALSE(band::LooksStretchedFromTheTop(topRows(Scenery(256, GrabbedRows))));
+
+    // Searches of 30 ms each, as a full search at 1080p that fails may take under load.
+    using Clock = media::SearchBudget::Clock;
+    media::SearchBudget budget;
+    ASSERT_TRUE(budget.Allows());
+    budget.Spend(Clock::now() - std::chrono::milliseconds(30));
+    EXPECT_FALSE(budget.Allows()) << "an ordinary frame waits for the share";
+    EXPECT_TRUE(budget.Allows(true)) << "a band-like frame may run into debt";
+    budget.Spend(Clock::now() - std::chrono::milliseconds(30));
+    EXPECT_FALSE(budget.Allows(true)) << "but no further than a few searches";
 }
 
 }  // namespace

@@ -29,3 +29,37 @@ inline std::vector<band::Rgb> Stripes(band::Rgb colour)
         rows.push_back(row % 2 == 0 ? colour : oracle::Black.rgb);
     return rows;
 }
+
+// A band painted where a reader must see no code: `rows` from row `top` on, over the first
+// `share` of the width.
+struct WrongBand {
+    const char *name;
+    std::vector<band::Rgb> rows;
+    int top = 0;
+    double share = 1;
+};
+
+// Every kind of wrong band, each made from `held`'s rows where it changes a code.
+inline std::vector<WrongBand> WrongBands(band::Code held)
+{
+    const std::vector<band::Rgb> code = CodeColours(held);
+    return {
+        {"ordinary picture", {}},
+        {"row 14 blue", WithRow(code, 14, oracle::Blue.rgb)},
+        {"row 8 cyan", WithRow(code, 8, oracle::Cyan.rgb)},
+        {"row 10 white", WithRow(code, 10, oracle::White.rgb)},
+        {"row 1 red", WithRow(code, 1, oracle::Red.rgb)},
+        {"row 3 red", WithRow(code, 3, oracle::Red.rgb)},
+        {"row 13 yellow", WithRow(code, 13, oracle::Yellow.rgb)},
+        {"row 15 yellow", WithRow(code, 15, oracle::Yellow.rgb)},
+        {"row 8 half way to yellow", WithRow(code, 8, {127, 255, 0})},
+        {"row 12 half way to white", WithRow(code, 12, {255, 255, 127})},
+        {"row 6 dark red", WithRow(code, 6, {128, 0, 0})},
+        {"shifted down one row", code, 1},
+        {"only the first 8 rows", std::vector<band::Rgb>(code.begin(), code.begin() + 8)},
+        {"rows over three quarters of the width", code, 0, 0.75},
+        {"red and black stripes", Stripes(oracle::Red.rgb)},
+        {"yellow and black stripes", Stripes(oracle::Yellow.rgb)},
+        {"white and black stripes", Stripes(oracle::White.rgb)},
+    };
+}

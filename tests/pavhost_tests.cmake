@@ -47,6 +47,8 @@ pav_add_pavhost_test(pavhost_check_passes_stretched SCREEN
   EXIT 0
   STDOUT "surface B: offscreen 640x360 32-bit, stretched across the screen every 16 ms\r?\n.* ResultOk .*stretched screen: start at .*stretched screen: stop at .*\ncheck: [^\n]*, 16 ms more either way on the stretched screen\r?\ncheck passed: 21 calls\r?\n$"
   ARGS --target stretched --check)
+# Its presenter is a thread that other tests' load can hold back past the check's 16 ms.
+set_tests_properties(pavhost_check_passes_stretched PROPERTIES RUN_SERIAL TRUE)
 
 # The stand-in's PrePause shows nothing: that call, and only that one, is named.
 pav_add_pavhost_test(pavhost_check_names_standin_fault SCREEN

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,16 +49,22 @@ Band BlinkingStart(int n)
     return n % 12 >= 6 ? Band::Start : Band::None;
 }
 
-// Moving colour ramps under the band, so that no two frames are alike.
-std::string RawFrames(int count, Band (*bandOfFrame)(int) = BandOfFrame)
+// What lies around the band: moving colour ramps, so that no two frames are alike, or
+// black, as on a plain desktop.
+enum class Around { Ramps, Black };
+
+std::string RawFrames(int count, Band (*bandOfFrame)(int) = BandOfFrame, Around around = Around::Ramps)
 {
     std::string bytes;
     for (int n = 0; n < count; ++n)
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x) {
                 const Band band = bandOfFrame(n);
-                const Rgb scenery{static_cast<std::uint8_t>(x * 3 + n * 2), static_cast<std::uint8_t>(y * 5 + n),
-                                  static_cast<std::uint8_t>(x + y + 128)};
+                const Rgb scenery = around == Around::Black
+                                        ? Black
+                                        : Rgb{static_cast<std::uint8_t>(x * 3 + n * 2),
+                                              static_cast<std::uint8_t>(y * 5 + n),
+                                              static_cast<std::uint8_t>(x + y + 128)};
                 const Rgb pixel = band != Band::None && y < 16 ? BandRow(band, y) : scenery;
                 bytes += {static_cast<char>(pixel.r), static_cast<char>(pixel.g), static_cast<char>(pixel.b)};
             }
@@ -66,10 +73,10 @@ std::string RawFrames(int count, Band (*bandOfFrame)(int) = BandOfFrame)
 
 // The scenario encoded by ffmpeg with `encoding` (codec and format options) into `file`.
 std::string MakeVideo(const std::string &file, const std::string &encoding, int frames = Frames,
-                      Band (*bandOfFrame)(int) = BandOfFrame)
+                      Band (*bandOfFrame)(int) = BandOfFrame, Around around = Around::Ramps)
 {
     const std::string raw = file + ".rgb";
-    WriteFile(raw, RawFrames(frames, bandOfFrame));
+    WriteFile(raw, RawFrames(frames, bandOfFrame, around));
     const std::string command = "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(Width) +
                                 "x" + std::to_string(Height) + " -r " + std::to_string(Rate) + " -i " + raw + " " +
                                 encoding + " " + file;
@@ -139,6 +146,17 @@ TEST(PavscanVideo, PrintsEachSightingAsItEndsThenASummary)
     ExpectScenarioTimeline(Pavscan("-", "pavscan_video_pipe", "cat " + nut), "NUT through a pipe");
 }
 
+// A screen recording of a plain desktop, black around the band, re-encoded at x264's
+// defaults: the encoder smears row 13 (black in every code) in a frame of the stop so that
+// it spells no code alone; the frames around it that do carry the hold whole.
+TEST(PavscanVideo, AFrameSmearedInsideAHoldIsReadFromTheFramesAroundIt)
+{
+    const std::string video = MakeVideo("pavscan_video_desktop.mkv",
+                                        "-c:v libx264 -pix_fmt yuv420p -preset medium -crf 23", Frames, BandOfFrame,
+                                        Around::Black);
+    ExpectScenarioTimeline(Pavscan(video, "pavscan_video_desktop"), "x264 at its defaults, black around the band");
+}
+
 TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
 {
     const std::string video = MakeVideo("pavscan_video_json.mkv", "-c:v ffv1");
@@ -152,13 +170,20 @@ TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
                               "\"last_frame\":119,", "\"weakest_margin\":"})
         EXPECT_NE(lines[0].find(field), std::string::npos) << field << " in " << lines[0];
     EXPECT_EQ(lines[0].back(), '}');
+    // Read at the picture's own top rows, and said so; a transition has no geometry.
+    EXPECT_NE(lines[0].find(",\"geometry\":{\"top\":0.0000,\"pitch\":1.0000,\"left\":0,\"right\":null,"
+                            "\"field\":\"whole\"}}"),
+              std::string::npos)
+        << lines[0];
     EXPECT_EQ(lines[1].rfind("{\"kind\":\"closing_fill\",\"code\":null,", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(",\"geometry\":null}"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2].rfind("{\"kind\":\"code\",\"code\":\"stop\",\"start\":2.5000,", 0), 0u) << lines[2];
     EXPECT_EQ(lines[4].rfind("{\"kind\":\"summary\",\"code_count\":2,\"codes\":[\"start\",\"stop\"],\"transitions\":2,"
                              "\"frames\":240,",
                              0),
               0u)
         << lines[4];
+    EXPECT_NE(lines[4].find(",\"away_from_top\":null"), std::string::npos) << lines[4];
 
     const PavscanRun failed = Pavscan("--json --expect start,stop:1500 " + video, "pavscan_video_json_expect");
     EXPECT_EQ(failed.exitStatus, 1);
@@ -357,8 +382,9 @@ TEST(PavscanVideo, AStillImageIsReadWhereAPresentationMovedItsBand)
     const struct {
         const char *presentation, *options, *code, *geometry;
     } cases[] = {
-        {"scale=iw:ih*2:flags=bicubic,pad=iw:ih*3:0:0", "", "code: start", "band: 2.00 pixels a row from row 0.0"},
-        {"scale=iw*2:ih*2:flags=bilinear,pad=iw*4/3:ih*3:(ow-iw)/2:0", "", "code: start", ", columns 32 to 223: "},
+        {"scale=iw:ih*2:flags=bicubic,pad=iw:ih*3:0:0", "", "code: start", "band: 2.00 pixels a row from row 0: "},
+        {"scale=iw*2:ih*2:flags=bilinear,pad=iw*4/3:ih*3:(ow-iw)/2:0", "", "code: start",
+         ", between bars, columns 32 to 223: "},
         {"scale=iw:ih*2:flags=bicubic,pad=iw:ih*3:0:0", "--geometry exact ", "code: none", nullptr},
     };
     for (const auto &c : cases) {
@@ -383,19 +409,100 @@ Band NoBand(int)
     return Band::None;
 }
 
-// The timeline's lines but the summary: the sightings' names and frame counts.
+// The timeline's lines up to the summary: the sightings' names and frame counts.
 std::vector<std::string> Sightings(const PavscanRun &run)
 {
     std::vector<std::string> lines = Lines(run.out);
-    if (!lines.empty())
-        lines.pop_back();
+    for (auto line = lines.begin(); line != lines.end(); ++line)
+        if (line->rfind("summary:", 0) == 0)
+            return {lines.begin(), line};
     return lines;
+}
+
+// The timeline's lines from the summary on.
+std::vector<std::string> SummaryLines(const PavscanRun &run)
+{
+    const std::vector<std::string> lines = Lines(run.out);
+    return {lines.begin() + static_cast<std::ptrdiff_t>(Sightings(run).size()), lines.end()};
+}
+
+bool IsCode(const std::string &sighting)
+{
+    return sighting.rfind("(", 0) != 0;
+}
+
+struct StretchedCase {
+    const char *name, *presentation;
+    double pitch;   // pixels a code row: the rows the picture was scaled to over the 48 it had
+};
+
+// The number that follows `key` in `text`, -1 where it has none.
+double NumberAfter(const std::string &text, const std::string &key)
+{
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + key.size());
+}
+
+// As finely as a search places the band.
+constexpr double PitchTolerance = 0.01;
+
+const char UnseenAtTheTop[] = ": a device that reads 16 one-pixel rows at the top will not see it";
+
+// Each code's line names the geometry it was read in, and no transition's; the summary says
+// what a device reading the top rows misses; the same in JSON.
+void ExpectGeometryNamed(const StretchedCase &c, const PavscanRun &run, const PavscanRun &json)
+{
+    const std::vector<std::string> sightings = Sightings(run);
+    for (const std::string &sighting : sightings) {
+        const std::size_t at = sighting.find(" at: row ");
+        EXPECT_EQ(at != std::string::npos, IsCode(sighting)) << sighting;
+        if (at != std::string::npos) {
+            const std::string geometry = sighting.substr(at);   // " at: row 0.03, 2.00 px/row"
+            EXPECT_NEAR(NumberAfter(geometry, " at: row "), 0, 0.1) << sighting;
+            EXPECT_NEAR(NumberAfter(geometry, ", "), c.pitch, PitchTolerance) << sighting;
+            EXPECT_EQ(geometry.substr(geometry.size() - 7), " px/row") << sighting;
+        }
+    }
+    const std::vector<std::string> summary = SummaryLines(run);
+    ASSERT_EQ(summary.size(), 2u) << c.presentation << ":\n" << run.out;
+    const std::string remark = summary[1].substr(summary[1].find(' ') + 1);
+    EXPECT_EQ(summary[1].rfind("geometry: the band was ", 0), 0u) << summary[1];
+    EXPECT_NEAR(NumberAfter(remark, "the band was "), c.pitch, PitchTolerance) << summary[1];
+    EXPECT_NE(remark.find(" pixels a row from row 0" + std::string(UnseenAtTheTop)), std::string::npos) << remark;
+
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), sightings.size() + 1) << json.out;
+    for (std::size_t i = 0; i < sightings.size(); ++i) {
+        const std::size_t geometry = objects[i].find(",\"geometry\":");
+        ASSERT_NE(geometry, std::string::npos) << objects[i];
+        if (!IsCode(sightings[i])) {
+            EXPECT_EQ(objects[i].substr(geometry), ",\"geometry\":null}") << objects[i];
+            continue;
+        }
+        EXPECT_NEAR(NumberAfter(objects[i], "{\"top\":"), 0, 0.1) << objects[i];
+        EXPECT_NEAR(NumberAfter(objects[i], ",\"pitch\":"), c.pitch, PitchTolerance) << objects[i];
+        EXPECT_NE(objects[i].find(",\"left\":0,\"right\":null,\"field\":\"whole\"}}", geometry), std::string::npos)
+            << objects[i];
+    }
+    const std::string &last = objects.back();
+    EXPECT_NE(last.find(",\"away_from_top\":{\"codes\":2,\"geometry\":{\"top\":0."), std::string::npos) << last;
+    EXPECT_NE(last.find(",\"remark\":" + std::string("\"") + remark + "\"}"), std::string::npos) << last;
+}
+
+// A search on every frame made a stretched recording 30 times slower than one read at
+// the top rows; throttled, it costs well under twice as much. The bound is loose enough
+// for a machine busy with other tests and still catches an unthrottled search.
+double SearchCostBound(const PavscanRun &atTop)
+{
+    return 8 * atTop.seconds + 2;
 }
 
 // A recording of a host that stretched its picture down the screen, as a video host does:
 // each frame read where an earlier one's band was found, the same timeline as the band at
 // the top gives within a frame or two (none where only the top rows are read), and a
 // picture without a band read as none, neither taking much longer than the band at the top.
+// Each code says where it was read, and the summary that the top rows miss it; the band at
+// the top says neither.
 TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
 {
     // Frames of 342x192 across which the picture is stretched; 768/360 = 2.13 rows a code
@@ -404,11 +511,11 @@ TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
     const PavscanRun atTop = Pavscan(top, "pavscan_stretch_top");
     ExpectScenarioTimeline(atTop, "the band at the top");
     const std::vector<std::string> expected = Sightings(atTop);
-    const struct {
-        const char *name, *presentation;
-    } stretched[] = {
-        {"pavscan_stretch_2x.mkv", "scale=342:ih*2:flags=bicubic,pad=342:192:0:0"},
-        {"pavscan_stretch_768.mkv", "scale=342:ih*768/360:flags=bicubic,pad=342:192:0:0"},
+    for (const std::string &sighting : expected)
+        EXPECT_EQ(sighting.find(" at: "), std::string::npos) << sighting;
+    const StretchedCase stretched[] = {
+        {"pavscan_stretch_2x.mkv", "scale=342:ih*2:flags=bicubic,pad=342:192:0:0", 2},
+        {"pavscan_stretch_768.mkv", "scale=342:ih*768/360:flags=bicubic,pad=342:192:0:0", 102.0 / 48},
     };
     for (const auto &c : stretched) {
         const std::string video = MakeVideo(c.name, std::string("-vf ") + c.presentation + " -c:v ffv1");
@@ -422,8 +529,9 @@ TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
             EXPECT_NEAR(Field(sightings[i], "frames:"), Field(expected[i], "frames:"), 2) << sightings[i];
             EXPECT_NEAR(Field(sightings[i], "first:"), Field(expected[i], "first:"), 2) << sightings[i];
         }
-        EXPECT_EQ(Lines(run.out).back().rfind(ScenarioSummary, 0), 0u) << c.presentation << ":\n" << run.out;
-        EXPECT_LT(run.seconds, 3 * atTop.seconds + 0.5) << c.presentation;
+        EXPECT_EQ(SummaryLines(run).front().rfind(ScenarioSummary, 0), 0u) << c.presentation << ":\n" << run.out;
+        ExpectGeometryNamed(c, run, Pavscan("--json " + video, c.name));
+        EXPECT_LT(run.seconds, SearchCostBound(atTop)) << c.presentation;
         std::printf("pavscan on 240 frames of 342x192 FFV1, %s: %.2f s\n", c.presentation, run.seconds);
         // Read as a device built to the letter reads it: at the 16 top rows only.
         const PavscanRun exact = Pavscan("--geometry exact " + video, c.name);
@@ -436,9 +544,35 @@ TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     ASSERT_FALSE(Lines(run.out).empty()) << run.err;
     EXPECT_EQ(Lines(run.out).back().rfind("summary: no code, 0 transitions, 240 frames", 0), 0u) << run.out;
-    EXPECT_LT(run.seconds, 3 * atTop.seconds + 0.5);
+    EXPECT_LT(run.seconds, SearchCostBound(atTop));
     std::printf("pavscan on 240 frames of 342x192 FFV1: band at the top %.2f s, none %.2f s\n", atTop.seconds,
                 run.seconds);
+}
+
+// A host that starts stretching its picture part-way: each code says where it was read, and
+// the summary which share of the codes a device reading the top rows misses.
+TEST(PavscanVideo, EachCodeNamesTheGeometryItWasReadIn)
+{
+    const std::string video = MakeVideo(
+        "pavscan_stretch_half.mkv",
+        "-vf 'split[a][b];[a]trim=end_frame=135,scale=342:ih,pad=342:192:0:0[top];"
+        "[b]trim=start_frame=135,setpts=PTS-STARTPTS,scale=342:ih*2:flags=bicubic,pad=342:192:0:0[stretched];"
+        "[top][stretched]concat' -c:v ffv1");
+    const PavscanRun run = Pavscan(video, "pavscan_stretch_half");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> sightings = Sightings(run);
+    ASSERT_EQ(sightings.size(), 4u) << run.out;
+    EXPECT_EQ(sightings[0].rfind("start ", 0), 0u) << sightings[0];
+    EXPECT_EQ(sightings[0].find(" at: "), std::string::npos) << sightings[0];
+    EXPECT_EQ(sightings[2].rfind("stop ", 0), 0u) << sightings[2];
+    EXPECT_NEAR(NumberAfter(sightings[2], " at: row "), 0, 0.1) << sightings[2];
+    const std::vector<std::string> summary = SummaryLines(run);
+    ASSERT_EQ(summary.size(), 2u) << run.out;
+    EXPECT_EQ(summary[1].rfind("geometry (1 of 2 codes): the band was 2.00 pixels a row from row 0: ", 0), 0u)
+        << summary[1];
+
+    const PavscanRun json = Pavscan("--json " + video, "pavscan_stretch_half");
+    EXPECT_NE(json.out.find(",\"away_from_top\":{\"codes\":1,"), std::string::npos) << json.out;
 }
 
 }  // namespace

@@ -1,58 +1,45 @@
 // Prints what reading the band and following it through the detector costs per frame,
 // beside a plain copy of the same band bytes: the least any reader of those bytes pays.
-#include <chrono>
+// At the top rows, and at a stretched band's known geometry, as a video's later frames
+// are read once a search has found it.
+#include <array>
 #include <cstdio>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "band_detector/band_frames.h"
+#include "band_detector/turn_timing.h"
 #include "decoder/band_detector.h"
-#include "signal_cost/sample_stats.h"
+#include "decoder/band_geometry.h"
 
 namespace {
 
-constexpr int FramesPerSample = 50;
-constexpr int Samples = 201;
 constexpr double GoalRatio = 3;
 constexpr double Fps = 60;
 
-using Clock = std::chrono::steady_clock;
-
-double NsPerFrame(Clock::duration took)
-{
-    return std::chrono::duration<double, std::nano>(took).count() / FramesPerSample;
-}
-
-struct Layout {
+struct Case {
     const char *name;
-    BandFrame (*make)(int width);
+    BandLayout layout;
+    band::Matrix matrix;
+    band::Range range;
+    int noise = 0;   // levels, as lossy coding leaves the band
 };
 
-const Layout Layouts[] = {
-    {"yuv420p BT.709 limited", [](int width) { return Yuv420Band(width, band::Matrix::Bt709, band::Range::Limited); }},
-    {"yuv420p untagged", [](int width) { return Yuv420Band(width, band::Matrix::Unknown, band::Range::Unknown); }},
-    {"bgrx", BgrxBand},
+const Case TopRowCases[] = {
+    {"bgrx", BandLayout::Bgrx, band::Matrix::Unknown, band::Range::Unknown},
+    {"rgb24", BandLayout::Rgb24, band::Matrix::Unknown, band::Range::Unknown},
+    {"yuv420p BT.709 limited", BandLayout::Yuv420p, band::Matrix::Bt709, band::Range::Limited},
+    {"yuv420p untagged", BandLayout::Yuv420p, band::Matrix::Unknown, band::Range::Unknown},
+    {"yuv420p lossy (+-4)", BandLayout::Yuv420p, band::Matrix::Bt709, band::Range::Limited, 4},
+    {"nv12 BT.709 limited", BandLayout::Nv12, band::Matrix::Bt709, band::Range::Limited},
+    {"yuv422p10 BT.709 limited", BandLayout::Yuv422p10, band::Matrix::Bt709, band::Range::Limited},
+};
+const Case ScaledCases[] = {
+    {"bgrx", BandLayout::Bgrx, band::Matrix::Unknown, band::Range::Unknown},
+    {"yuv420p BT.709 limited", BandLayout::Yuv420p, band::Matrix::Bt709, band::Range::Limited},
+    {"nv12 BT.709 limited", BandLayout::Nv12, band::Matrix::Bt709, band::Range::Limited},
 };
 constexpr int Widths[] = {1920, 3840};
-
-// A destination just past its source modulo 4 KiB slows a copy many times over (seen:
-// 42 us instead of 3 us for 120 KiB), which would flatter the ratio: lay it at the
-// source's own offset within a page.
-std::uint8_t *AtSourcePageOffset(std::vector<std::uint8_t> &buffer, const std::uint8_t *source)
-{
-    constexpr std::uintptr_t Page = 4096;
-    const auto wanted = reinterpret_cast<std::uintptr_t>(source) % Page;
-    const auto have = reinterpret_cast<std::uintptr_t>(buffer.data()) % Page;
-    return buffer.data() + (wanted + Page - have) % Page;
-}
-
-struct Timings {
-    std::vector<double> detector;
-    std::vector<double> followOnly;   // the detector fed a reading made once: its own share
-    std::vector<double> copy;
-    bool followed;   // the detector saw one start code over every frame fed
-};
+constexpr double Pitches[] = {1.5, 2.13};
 
 // Every frame fed showed the band: one start code, still open at the end.
 bool SawOneStartCode(band::Detector &detector, long fed)
@@ -61,63 +48,83 @@ bool SawOneStartCode(band::Detector &detector, long fed)
     return open.size() == 1 && open[0].code == band::Code::Start && open[0].frames == fed;
 }
 
-// Detector and copy take turns, so drift in the machine falls on both alike.
-Timings Time(const BandFrame &frame)
+const char *Verdict(double ratio)
 {
-    Timings timings;
-    band::Detector detector = band::MakeDetector(0), follower = band::MakeDetector(0);
-    const band::BandReading reading = band::ReadBand(frame.picture);
-    std::vector<std::uint8_t> copyBuffer(frame.bytes.size() + 4096);
-    std::uint8_t *copy = AtSourcePageOffset(copyBuffer, frame.bytes.data());
-    volatile std::uint8_t sink = 0;
-    long fed = 0;
-    bool ended = false;
-    for (int sample = 0; sample < Samples + 1; ++sample) {
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < FramesPerSample; ++i, ++fed)
-            ended = !band::FeedFrame(detector, frame.picture, fed / Fps).empty() || ended;
-        const Clock::time_point detected = Clock::now();
-        for (int i = 0; i < FramesPerSample; ++i)
-            ended = !band::FeedFrame(follower, reading, (fed - FramesPerSample + i) / Fps).empty() || ended;
-        const Clock::time_point followed = Clock::now();
-        for (int i = 0; i < FramesPerSample; ++i) {
-            std::memcpy(copy, frame.bytes.data(), frame.bytes.size());
-            sink = sink + copy[static_cast<std::size_t>(i) % frame.bytes.size()];
+    return ratio <= GoalRatio ? "met" : "missed";
+}
+
+// The detector fed each frame's picture, and fed a reading made once (its own share).
+bool PrintTopRows()
+{
+    constexpr int Samples = 201, Frames = 50;
+    std::printf("At the top rows: ReadBand + FeedFrame per frame beside a copy of the band's bytes, ns (median of "
+                "%d samples of %d frames); goal: within %.0fx of the copy\n",
+                Samples, Frames, GoalRatio);
+    std::printf("(follow only: FeedFrame given a reading made once)\n");
+    std::printf("%-26s %6s %9s %9s %15s %12s %8s %8s %7s\n", "layout", "width", "bytes", "detector", "p10..p90",
+                "follow only", "copy", "ratio", "goal");
+    bool allFollowed = true;
+    for (const Case &c : TopRowCases)
+        for (int width : Widths) {
+            const BandFrame frame = MakeBand(c.layout, width, 1, c.matrix, c.range, c.noise);
+            const band::BandReading reading = band::ReadBand(frame.picture);
+            band::Detector detector = band::MakeDetector(0), follower = band::MakeDetector(0);
+            long fed = 0, followed = 0;
+            bool ended = false;
+            Copier copy({{frame.bytes.data(), frame.bytes.size()}});
+            const std::array<Spread, 3> spreads = TimeInTurns<3>(
+                {[&] { ended = !band::FeedFrame(detector, frame.picture, fed++ / Fps).empty() || ended; },
+                 [&] { ended = !band::FeedFrame(follower, reading, followed++ / Fps).empty() || ended; },
+                 [&] { copy(); }},
+                Samples, Frames);
+            const bool sawIt = !ended && SawOneStartCode(detector, fed) && SawOneStartCode(follower, followed);
+            const double ratio = spreads[0].median / spreads[2].median;
+            std::printf("%-26s %6d %9zu %9.0f %7.0f..%-6.0f %12.0f %8.0f %7.1fx %7s  %s\n", c.name, width,
+                        frame.bytes.size(), spreads[0].median, spreads[0].p10, spreads[0].p90, spreads[1].median,
+                        spreads[2].median, ratio, Verdict(ratio), sawIt ? "" : "(the code was not followed)");
+            allFollowed = allFollowed && sawIt;
         }
-        const Clock::time_point copied = Clock::now();
-        if (sample > 0) {   // the first warms the caches
-            timings.detector.push_back(NsPerFrame(detected - start));
-            timings.followOnly.push_back(NsPerFrame(followed - detected));
-            timings.copy.push_back(NsPerFrame(copied - followed));
-        }
-    }
-    timings.followed = !ended && SawOneStartCode(detector, fed) && SawOneStartCode(follower, fed);
-    return timings;
+    return allFollowed;
+}
+
+// What a video's frame costs once a search has found a stretched band: its top rows read
+// first, then the band read about the geometry found.
+bool PrintKnownGeometry()
+{
+    constexpr int Samples = 21, Frames = 5;
+    std::printf("\nAt a known geometry (a bilinear stretch from row 0): ReadBand + ReadBandAt per frame beside a copy "
+                "of the rows it compares, us (median of %d samples of %d frames); goal: within %.0fx of the copy\n",
+                Samples, Frames, GoalRatio);
+    std::printf("%-26s %6s %6s %5s %9s %9s %15s %8s %8s %7s\n", "layout", "pitch", "width", "rows", "bytes", "reading",
+                "p10..p90", "copy", "ratio", "goal");
+    bool allRead = true;
+    for (const Case &c : ScaledCases)
+        for (double pitch : Pitches)
+            for (int width : Widths) {
+                const BandFrame frame = MakeBand(c.layout, width, pitch, c.matrix, c.range);
+                const band::BandGeometry geometry{0, pitch, 0, 0};
+                band::Code read = band::Code::None;
+                Copier copy({{frame.bytes.data(), frame.bytes.size()}});
+                const std::array<Spread, 2> spreads = TimeInTurns<2>(
+                    {[&] { read = band::ReadBandAt(frame.picture, geometry, band::ReadBand(frame.picture)).code; },
+                     [&] { copy(); }},
+                    Samples, Frames);
+                const double ratio = spreads[0].median / spreads[1].median;
+                std::printf("%-26s %6.2f %6d %5d %9zu %9.1f %7.1f..%-6.1f %8.2f %7.0fx %7s  %s\n", c.name, pitch, width,
+                            frame.picture.rows, frame.bytes.size(), spreads[0].median / 1000, spreads[0].p10 / 1000,
+                            spreads[0].p90 / 1000, spreads[1].median / 1000, ratio, Verdict(ratio),
+                            read == band::Code::Start ? "" : "(the code was not read)");
+                allRead = allRead && read == band::Code::Start;
+            }
+    return allRead;
 }
 
 }  // namespace
 
 int main()
 {
-    std::printf("ReadBand + FeedFrame per frame beside a copy of the band's bytes, ns (median of %d samples of %d "
-                "frames); goal: within %.0fx of the copy\n",
-                Samples, FramesPerSample, GoalRatio);
-    std::printf("(follow only: FeedFrame given a reading made once)\n");
-    std::printf("%-24s %6s %9s %9s %15s %12s %8s %8s %7s\n", "layout", "width", "bytes", "detector", "p10..p90",
-                "follow only", "copy", "ratio", "goal");
-    bool allFollowed = true;
-    for (const Layout &layout : Layouts)
-        for (int width : Widths) {
-            const BandFrame frame = layout.make(width);
-            const Timings timings = Time(frame);
-            const Spread detector = SpreadOf(timings.detector), copy = SpreadOf(timings.copy);
-            const double ratio = detector.median / copy.median;
-            std::printf("%-24s %6d %9zu %9.0f %7.0f..%-6.0f %12.0f %8.0f %7.1fx %7s  %s\n", layout.name, width,
-                        frame.bytes.size(), detector.median, detector.p10, detector.p90,
-                        SpreadOf(timings.followOnly).median, copy.median, ratio, ratio <= GoalRatio ? "met" : "missed",
-                        timings.followed ? "" : "(the code was not followed)");
-            allFollowed = allFollowed && timings.followed;
-        }
+    const bool followed = PrintTopRows();
+    const bool read = PrintKnownGeometry();
     std::fflush(stdout);
-    return allFollowed ? 0 : 1;
+    return followed && read ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "band_report.h"
 
+#include "band_geometry_text.h"
+
 namespace {
 
 const char *LevelsName(const band::BandReading &reading)
@@ -21,13 +23,9 @@ void PrintBandReport(std::FILE *out, const band::BandReading &reading)
     else if (reading.chromaPerRowPair)   // RGB read as converted from 4:2:0
         std::fprintf(out, ", RGB from Y'CbCr %s, chroma per row pair", band::MatrixName(reading.matrix));
     std::fprintf(out, ")\n");
-    const band::BandGeometry &at = reading.geometry;
-    if (at.top != 0 || at.pitch != 1 || at.left != 0 || at.right != 0) {
-        std::fprintf(out, "band: %.2f pixels a row from row %.2f", at.pitch, at.top);
-        if (at.right != 0)
-            std::fprintf(out, ", columns %d to %d", at.left, at.right - 1);
-        std::fprintf(out, ": a device that reads 16 one-pixel rows at the top will not see it\n");
-    }
+    // Where the code was read: a reading that spells none was read nowhere in particular.
+    if (reading.code != band::Code::None && !AtTheTopRows(reading.geometry))
+        std::fprintf(out, "band: %s\n", UnseenAtTheTop(reading.geometry).c_str());
     std::fprintf(out, "row  %-14scolour  margin  uniform\n", ycbcr ? " Y'  Cb  Cr" : "measured");
     for (std::size_t row = 0; row < reading.rows.size(); ++row) {
         const band::RowReading &r = reading.rows[row];

@@ -257,6 +257,7 @@ band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
     picture.range = madeRgb ? band::Range::Full : range;
     picture.matrixForced = madeRgb || choice_.matrix != band::Matrix::Unknown;
     picture.rangeForced = madeRgb || choice_.range != band::Range::Unknown;
+    picture.interlaced = frame.interlaced_frame != 0;
     return picture;
 }
 
@@ -300,14 +301,16 @@ band::BandReading FrameBand::Read(const AVFrame &frame, BandSearch search)
     return search == BandSearch::Anywhere ? band::ReadBandAnywhere(picture) : band::ReadBand(picture);
 }
 
-// The top rows mapped alone first: most frames read there, or show no band at all. The
-// top quarter, which a layout read converted must have converted, only where it is read.
+// The top rows mapped alone first: most frames read there, as they stand or as one field
+// of the stream's, or show no band at all. The top quarter, which a layout read converted
+// must have converted, only where it is read.
 band::BandReading FrameBand::Follow(const AVFrame &frame)
 {
-    band::BandReading reading = band::ReadBand(Map(frame, BandSearch::TopRows));
+    const band::Picture topRows = Map(frame, BandSearch::TopRows);
+    band::BandReading reading = fields_.Read(topRows, band::ReadBand(topRows));
     if (reading.code != band::Code::None || reading.rows.empty())
         return reading;
-    const bool maySearch = searches_.Allows();
+    const bool maySearch = searches_.Allows(!found_ && band::LooksStretchedFromTheTop(reading));
     if (!found_ && !maySearch)
         return reading;
     const band::Picture picture = Map(frame, BandSearch::Followed);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "band_geometry_text.h"
 #include "band_report.h"
 #include "band_strip.h"
 #include "decoder/band_detector.h"
@@ -42,8 +43,8 @@ public:
             printer_.Sighting(sighting);
             if (sighting.kind != band::SightingKind::Code)
                 ++transitions_;
-            else if (++codeCount_ <= static_cast<long>(kept_))
-                codes_.push_back(sighting);
+            else
+                AddCode(sighting);
         }
     }
 
@@ -57,9 +58,22 @@ public:
     long codeCount() const { return codeCount_; }
     const std::vector<band::Sighting> &codes() const { return codes_; }   // the first ones
     long transitions() const { return transitions_; }
+    long codesAwayFromTop() const { return codesAwayFromTop_; }
+    const std::optional<band::BandGeometry> &awayFromTop() const { return awayFromTop_; }   // the first code's
     TimelinePrinter &printer() { return printer_; }
 
 private:
+    void AddCode(const band::Sighting &sighting)
+    {
+        if (++codeCount_ <= static_cast<long>(kept_))
+            codes_.push_back(sighting);
+        if (AtTheTopRows(sighting.geometry))
+            return;
+        ++codesAwayFromTop_;
+        if (!awayFromTop_)
+            awayFromTop_ = sighting.geometry;
+    }
+
     TimelinePrinter printer_;
     TerminalProgress &progress_;
     bool holding_;
@@ -68,6 +82,8 @@ private:
     std::vector<band::Sighting> codes_;
     long codeCount_ = 0;
     long transitions_ = 0;
+    long codesAwayFromTop_ = 0;
+    std::optional<band::BandGeometry> awayFromTop_;
 };
 
 std::vector<band::Code> CodesOf(const std::vector<band::Sighting> &sightings)
@@ -99,7 +115,7 @@ public:
     {
         try {
             while (const AVFrame *frame = input_.NextFrame())
-                Follow(frameBand_.Read(*frame, search_), input_.FrameTime());
+                Follow(Read(*frame), input_.FrameTime());
         } catch (const media::InputError &error) {
             failure_ = error;
         }
@@ -129,6 +145,17 @@ public:
     }
 
 private:
+    // With --geometry exact, a code only as a device built to the letter reads it: the
+    // decoder's own fallbacks may read the top rows otherwise (as one field of an
+    // interlaced picture), and say so in the geometry.
+    band::BandReading Read(const AVFrame &frame)
+    {
+        band::BandReading reading = frameBand_.Read(frame, search_);
+        if (options_.exactGeometry && !AtTheTopRows(reading.geometry))
+            reading.code = band::Code::None;
+        return reading;
+    }
+
     void Follow(const band::BandReading &reading, double time)
     {
         // Timestamps that go back do not shorten what was already seen.
@@ -147,7 +174,8 @@ private:
     {
         const std::vector<band::Sighting> &codes = timeline_.codes();
         ScanSummary summary{timeline_.codeCount(), CodesOf(codes), timeline_.transitions(), frames_,
-                            frames_ > 0 ? shownUntil_ + band::FramePeriodOf(detector_) : 0, std::nullopt};
+                            frames_ > 0 ? shownUntil_ + band::FramePeriodOf(detector_) : 0, std::nullopt,
+                            timeline_.codesAwayFromTop(), timeline_.awayFromTop()};
         if (options_.expected) {
             const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
             summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);

@@ -1,5 +1,6 @@
 #include "timeline_print.h"
 
+#include "band_geometry_text.h"
 #include "counted.h"
 #include "json_text.h"
 
@@ -41,6 +42,54 @@ std::string CodesText(const ScanSummary &summary)
            ")";
 }
 
+// {"top":0.0000,"pitch":2.1333,"left":0,"right":null,"field":"whole"}: right null for a
+// band as wide as the picture.
+std::string JsonGeometry(const band::BandGeometry &at)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "{\"top\":%.4f,\"pitch\":%.4f,\"left\":%d,\"right\":", at.top, at.pitch,
+                  at.left);
+    const std::string right = at.right == 0 ? "null" : std::to_string(at.right);
+    return text + right + ",\"field\":\"" + FieldName(at.field) + "\"}";
+}
+
+// " at: row 0.00, 2.13 px/row, columns 32-223 field: top" away from the top rows; nothing
+// at them, which keeps the common line short.
+std::string TextGeometry(const band::BandGeometry &at)
+{
+    if (AtTheTopRows(at))
+        return "";
+    std::string text = " at: " + CompactGeometry(at);
+    if (at.field != band::BandField::Whole)
+        text += std::string(" field: ") + FieldName(at.field);
+    return text;
+}
+
+// "the band was 2.13 pixels a row from row 0: a device that reads 16 one-pixel rows at the
+// top will not see it".
+std::string Remark(const band::BandGeometry &at)
+{
+    return "the band was " + UnseenAtTheTop(at);
+}
+
+// ,"away_from_top":{"codes":2,"geometry":{...},"remark":"the band was ..."}, or null.
+std::string JsonAwayFromTop(const ScanSummary &summary)
+{
+    if (!summary.awayFromTop)
+        return ",\"away_from_top\":null";
+    return ",\"away_from_top\":{\"codes\":" + std::to_string(summary.codesAwayFromTop) +
+           ",\"geometry\":" + JsonGeometry(*summary.awayFromTop) +
+           ",\"remark\":" + JsonQuoted(Remark(*summary.awayFromTop)) + "}";
+}
+
+// Nothing where every code was read away from the top rows, " (1 of 3 codes)" where some were.
+std::string AwayFromTopShare(const ScanSummary &summary)
+{
+    if (summary.codesAwayFromTop == summary.codeCount)
+        return "";
+    return " (" + std::to_string(summary.codesAwayFromTop) + " of " + Counted(summary.codeCount, "code") + ")";
+}
+
 // With --expect: ,"expect":{"passed":false,"difference":"..."}
 std::string JsonExpect(const std::optional<std::string> &difference)
 {
@@ -56,19 +105,22 @@ std::string JsonExpect(const std::optional<std::string> &difference)
 void TimelinePrinter::Sighting(const band::Sighting &s)
 {
     if (json_) {
-        const std::string code = s.kind == band::SightingKind::Code ? JsonQuoted(band::CodeName(s.code)) : "null";
+        const bool code = s.kind == band::SightingKind::Code;
         std::fprintf(out_,
                      "{\"kind\":\"%s\",\"code\":%s,\"start\":%.4f,\"end\":%.4f,\"duration\":%.4f,\"frames\":%ld,"
-                     "\"first_frame\":%ld,\"last_frame\":%ld,\"weakest_margin\":%.2f}\n",
-                     KindKey(s.kind), code.c_str(), s.start, s.end, s.duration, s.frames, s.firstFrame, s.lastFrame,
-                     s.weakestMargin);
+                     "\"first_frame\":%ld,\"last_frame\":%ld,\"weakest_margin\":%.2f,\"geometry\":%s}\n",
+                     KindKey(s.kind), code ? JsonQuoted(band::CodeName(s.code)).c_str() : "null", s.start, s.end,
+                     s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin,
+                     code ? JsonGeometry(s.geometry).c_str() : "null");
     } else {
         // Transitions in parentheses, so that no reader takes one for a code.
         const std::string name = s.kind == band::SightingKind::Code
                                      ? band::CodeName(s.code)
                                      : "(" + std::string(band::SightingKindName(s.kind)) + ")";
-        std::fprintf(out_, "%-11s start:%.4f end:%.4f duration:%.4f frames:%ld first:%ld last:%ld margin:%.2f\n",
-                     name.c_str(), s.start, s.end, s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin);
+        const std::string at = s.kind == band::SightingKind::Code ? TextGeometry(s.geometry) : "";
+        std::fprintf(out_, "%-11s start:%.4f end:%.4f duration:%.4f frames:%ld first:%ld last:%ld margin:%.2f%s\n",
+                     name.c_str(), s.start, s.end, s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin,
+                     at.c_str());
     }
     std::fflush(out_);   // a capture's lines are wanted as they come
 }
@@ -77,13 +129,17 @@ void TimelinePrinter::Summary(const ScanSummary &summary)
 {
     if (json_) {
         std::fprintf(out_, "{\"kind\":\"summary\",\"code_count\":%ld,\"codes\":[%s],\"transitions\":%ld,"
-                           "\"frames\":%ld,\"duration\":%.4f%s}\n",
+                           "\"frames\":%ld,\"duration\":%.4f%s%s}\n",
                      summary.codeCount, CodeList(summary.codes, ",", true).c_str(), summary.transitions,
-                     summary.frames, summary.duration, JsonExpect(summary.expectDifference).c_str());
+                     summary.frames, summary.duration, JsonAwayFromTop(summary).c_str(),
+                     JsonExpect(summary.expectDifference).c_str());
     } else {
         std::fprintf(out_, "summary: %s, %s, %s, %.4f s\n", CodesText(summary).c_str(),
                      Counted(summary.transitions, "transition").c_str(), Counted(summary.frames, "frame").c_str(),
                      summary.duration);
+        if (summary.awayFromTop)
+            std::fprintf(out_, "geometry%s: %s\n", AwayFromTopShare(summary).c_str(),
+                         Remark(*summary.awayFromTop).c_str());
         if (summary.expectDifference && summary.expectDifference->empty())
             std::fprintf(out_, "expect passed: %s in order, each held as expected\n",
                          Counted(summary.codeCount, "code").c_str());

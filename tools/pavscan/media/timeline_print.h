@@ -17,6 +17,10 @@ struct ScanSummary {
     double duration;                 // seconds, the first frame's start to the last one's end
     // With --expect: the first difference, empty when the codes matched.
     std::optional<std::string> expectDifference;
+    // Codes whose sighting was read away from the picture's own 16 top rows, and the
+    // first of those sightings' geometry.
+    long codesAwayFromTop = 0;
+    std::optional<band::BandGeometry> awayFromTop;
 };
 
 class TimelinePrinter {

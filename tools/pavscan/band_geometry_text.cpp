@@ -1,0 +1,100 @@
+#include "band_geometry_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A search places the band to about a tenth of a row and finds a code row's height to
+// about 1%: finer differences are the fit's, not the presentation's.
+constexpr double RowPrecision = 0.15, PitchPrecision = 0.02;
+
+std::string Printed(const char *format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A whole row (a bar's height, most often) within the search's precision, without
+// decimals: "0", "60"; otherwise to a tenth: "12.5".
+std::string RowNumber(double row)
+{
+    const bool whole = std::fabs(row - std::round(row)) < RowPrecision;
+    return Printed(whole ? "%.0f" : "%.1f", whole ? std::round(row) : row);
+}
+
+// Left 0 and right 0: the whole width, which names no columns.
+bool Narrowed(const band::BandGeometry &at)
+{
+    return at.left != 0 || at.right != 0;
+}
+
+// "columns 32-223" or, written out, "columns 32 to 223"; right 0 goes as far as the
+// picture does.
+std::string Columns(const band::BandGeometry &at, const char *to)
+{
+    return at.right == 0 ? "from column " + std::to_string(at.left)
+                         : "columns " + std::to_string(at.left) + to + std::to_string(at.right - 1);
+}
+
+std::string Joined(const std::vector<std::string> &parts)
+{
+    std::string text;
+    for (const std::string &part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+std::string WhereTheBandWas(const band::BandGeometry &at)
+{
+    std::vector<std::string> parts;
+    const bool scaled = std::fabs(at.pitch - 1) >= PitchPrecision, belowBar = RowNumber(at.top) != "0";
+    // Unscaled to the search's precision and at the top, yet not read there: the numbers
+    // are all there is to say.
+    const bool onlyTheFit = !scaled && !belowBar && !Narrowed(at) && at.field == band::BandField::Whole;
+    if (scaled || onlyTheFit)
+        parts.push_back(Printed("%.2f pixels a row from row ", at.pitch) + RowNumber(at.top));
+    else if (belowBar)
+        parts.push_back("below a bar, from row " + RowNumber(at.top));
+    if (Narrowed(at))
+        parts.push_back(std::string(at.left > 0 ? "between bars" : "beside a bar") + ", " + Columns(at, " to "));
+    if (at.field != band::BandField::Whole)
+        parts.push_back(std::string("from one field of an interlaced picture (the ") + FieldName(at.field) +
+                        " field)");
+    return Joined(parts);
+}
+
+}  // namespace
+
+bool AtTheTopRows(const band::BandGeometry &at)
+{
+    return at.top == 0 && at.pitch == 1 && !Narrowed(at) && at.field == band::BandField::Whole;
+}
+
+const char *FieldName(band::BandField field)
+{
+    switch (field) {
+    case band::BandField::Whole:
+        return "whole";
+    case band::BandField::Top:
+        return "top";
+    case band::BandField::Bottom:
+        return "bottom";
+    }
+    return "unknown";
+}
+
+std::string CompactGeometry(const band::BandGeometry &at)
+{
+    std::string text = Printed("row %.2f", at.top) + Printed(", %.2f px/row", at.pitch);
+    if (Narrowed(at))
+        text += ", " + Columns(at, "-");
+    return text;
+}
+
+std::string UnseenAtTheTop(const band::BandGeometry &at)
+{
+    return WhereTheBandWas(at) + ": a device that reads 16 one-pixel rows at the top will not see it";
+}
