@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "decoder/levels.h"
@@ -220,19 +222,23 @@ std::vector<std::vector<Interpretation>> InterpretationTiers(const Picture &pict
                           : std::vector<std::vector<Interpretation>>{tagged, others};
 }
 
-// What the fit works on: the rows measured between the bars, normalised one way.
+struct Predictions;
+
+// What the fit works on: the rows measured between the bars, normalised one way; where a
+// geometry is followed, what its fits predicted of earlier frames.
 struct Rows {
     const Picture &picture;
     Span span;
     const std::vector<MeasuredRow> &measured;
     std::vector<Triple> normalised;
     Interpretation interpretation;
+    Predictions *predictions;
 };
 
 Rows Normalised(const Picture &picture, Span span, const std::vector<MeasuredRow> &measured,
-                Interpretation interpretation)
+                Interpretation interpretation, Predictions *predictions = nullptr)
 {
-    Rows rows{picture, span, measured, {}, interpretation};
+    Rows rows{picture, span, measured, {}, interpretation, predictions};
     rows.normalised.reserve(measured.size());
     for (const MeasuredRow &row : measured)
         rows.normalised.push_back(Normalise(row.values, picture.model, picture.depth, interpretation.limitedRange));
@@ -492,6 +498,61 @@ const PairWeights &FilterWeights(Kernel filter)
     return weights[static_cast<int>(filter)];
 }
 
+// What a fit predicts of one code's rows at one placement and kernel, drawn as far up as
+// fits have needed. It depends on the picture's layout and rows given, never on what they show.
+struct Prediction {
+    int lowest;   // the first row drawn
+    std::vector<DrawnRow> drawn;
+    std::vector<Triple> ycbcr, unclipped;
+    // The pairs' chroma by each filter, where it takes in no row below the band.
+    std::vector<std::array<std::optional<PairChroma>, 3>> filtered;
+    // The pairs as a scaler converting to 4:2:0 draws them, the rows below the band unknown.
+    std::vector<std::optional<DrawnRow>> scaled;
+};
+
+// The predictions of a followed geometry's fits, kept from frame to frame for one layout.
+struct Predictions {
+    using Key = std::tuple<const int *, double, double, bool, Kernel, Matrix>;
+    // The fits about one geometry try a few hundred placements each frame, about 1200 over
+    // a recording's holds (some 12 KB each); a bound all the same.
+    static constexpr std::size_t MostKept = 2048;
+    struct KeyHash {
+        std::size_t operator()(const Key &key) const
+        {
+            std::size_t hash = std::hash<const int *>()(std::get<0>(key));
+            auto mix = [&](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+            mix(std::hash<double>()(std::get<1>(key)));
+            mix(std::hash<double>()(std::get<2>(key)));
+            mix(std::get<3>(key));
+            mix(static_cast<std::size_t>(std::get<4>(key)));
+            mix(static_cast<std::size_t>(std::get<5>(key)));
+            return hash;
+        }
+    };
+    std::unordered_map<Key, Prediction, KeyHash> kept;
+
+    Prediction &At(const Key &key, int from, int end)
+    {
+        if (kept.size() >= MostKept && kept.find(key) == kept.end())
+            kept.clear();
+        auto [at, added] = kept.try_emplace(key);
+        if (added)
+            Start(at->second, from, end);
+        return at->second;
+    }
+
+    static void Start(Prediction &prediction, int from, int end)
+    {
+        const std::size_t size = static_cast<std::size_t>(end - from);
+        prediction.lowest = end;
+        prediction.drawn.resize(size);
+        prediction.ycbcr.resize(size);
+        prediction.unclipped.resize(size);
+        prediction.filtered.resize(static_cast<std::size_t>((end - (from & ~1)) / 2 + 1));
+        prediction.scaled.resize(static_cast<std::size_t>((end >> 1) - (from >> 1) + 1));
+    }
+};
+
 // The rows a fit compares, drawn on demand from the band's foot up, with what the chroma
 // filters and a Y'CbCr scaler make of the pairs. Below the band the chroma is the picture's
 // own, as measured.
@@ -500,17 +561,21 @@ public:
     DrawnRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
               int first, int last)
         : rows_(rows), codeRows_(codeRows), placement_(placement), kernel_(kernel),
-          above_(placement.top < 0.5 ? AboveBand::FirstRow : AboveBand::Black), last_(last),
+          above_(placement.barAdded  ? AboveBand::AddedBar
+                 : placement.top < 0.5 ? AboveBand::FirstRow
+                                       : AboveBand::Black),
+          last_(last),
           pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1), blocks_(pairs_ && kernel == Kernel::Nearest),
-          from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0)),
-          lowest_((pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1),
-          below_(pairs_ ? RowsBelow(rows, placement, kernel) : std::vector<Triple>{})
+          from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
     {
-        const std::size_t size = static_cast<std::size_t>(lowest_ - from_);
-        drawn_.resize(size);
-        ycbcr_.resize(size);
-        unclipped_.resize(size);
-        chromaUnknown_.resize(size);
+        const int end = (pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1;
+        if (rows.predictions != nullptr) {
+            prediction_ = &rows.predictions->At(
+                {codeRows.data(), placement.top, placement.pitch, placement.barAdded, kernel, rows.interpretation.matrix}, from_, end);
+        } else {
+            Predictions::Start(own_, from_, end);
+            prediction_ = &own_;
+        }
     }
 
     bool Pairs() const { return pairs_; }
@@ -518,12 +583,15 @@ public:
     // Drawn row `row`, with the rows its pair's chroma filters reach.
     const DrawnRow &Row(int row)
     {
-        for (int needed = pairs_ ? (blocks_ ? BlockOf(row) : row & ~1) - ChromaReach + 1 : row; lowest_ > needed;)
-            Draw(--lowest_);
-        return drawn_[row - from_];
+        Prediction &prediction = *prediction_;
+        for (int needed = pairs_ ? (blocks_ ? BlockOf(row) : row & ~1) - ChromaReach + 1 : row;
+             prediction.lowest > needed;)
+            Draw(--prediction.lowest);
+        return prediction.drawn[row - from_];
     }
-    const Triple &YCbCr(int row) const { return ycbcr_[row - from_]; }
-    const Triple &UnclippedYCbCr(int row) const { return unclipped_[row - from_]; }
+    // For the rows compared, the band's.
+    const Triple &YCbCr(int row) const { return prediction_->ycbcr[row - from_]; }
+    const Triple &UnclippedYCbCr(int row) const { return prediction_->unclipped[row - from_]; }
 
     // The filtered chroma on average over the coded block that holds row `row`; for sharp
     // rows only, whose fits draw the blocks about the band.
@@ -541,15 +609,67 @@ public:
 
     PairChroma Filtered(int row, Kernel filter) const
     {
+        if (kernel_ == Kernel::LowpassOf420)
+            return LowpassedPairs(row, filter);
+        // Above the rows below the band, the chroma is the prediction's alone.
+        const std::size_t index = static_cast<std::size_t>(((row & ~1) - (from_ & ~1)) / 2);
+        std::optional<PairChroma> *kept = (row & ~1) + ChromaReach <= last_ && index < prediction_->filtered.size()
+                                              ? &prediction_->filtered[index][static_cast<int>(filter)]
+                                              : nullptr;
+        if (kept != nullptr && *kept)
+            return **kept;
         const PairWeights &weights = FilterWeights(filter);
         PairChroma pair{0, 0, 0};
+        const int count = static_cast<int>(rows_.measured.size());
         for (int i = 0; i < 2 * ChromaReach; ++i) {
-            const int at = (row & ~1) - ChromaReach + 1 + i - from_;
-            pair.cb += weights[i] * ycbcr_[at][1];
-            pair.cr += weights[i] * ycbcr_[at][2];
-            pair.unknownWeight += std::fabs(weights[i]) * chromaUnknown_[at];
+            const int at = (row & ~1) - ChromaReach + 1 + i;
+            const bool measured = at > last_;
+            const Triple &ycbcr = measured ? rows_.normalised[std::clamp(at, 0, count - 1)] : prediction_->ycbcr[at - from_];
+            pair.cb += weights[i] * ycbcr[1];
+            pair.cr += weights[i] * ycbcr[2];
+            pair.unknownWeight += std::fabs(weights[i]) * (measured ? 0 : prediction_->drawn[at - from_].unknownWeight);
         }
+        if (kept != nullptr)
+            *kept = pair;
         return pair;
+    }
+
+    // A lowpass over a picture already 4:2:0 blurs its chroma rows as rows: [1 2 1] / 4 over
+    // the pairs' chroma as `filter` made it of the code's own rows, each field's first chroma
+    // row taking itself for the one above.
+    PairChroma LowpassedPairs(int row, Kernel filter) const
+    {
+        const int pair = row >> 1;
+        PairChroma blurred{0, 0, 0};
+        for (const auto &[at, weight] : {std::pair{pair < 2 ? pair : pair - 1, 0.25}, std::pair{pair, 0.5},
+                                         std::pair{pair + 1, 0.25}}) {
+            const PairChroma source = UnblurredPair(at, filter);
+            blurred.cb += weight * source.cb;
+            blurred.cr += weight * source.cr;
+            blurred.unknownWeight += weight * source.unknownWeight;
+        }
+        return blurred;
+    }
+
+    // Pair `pair`'s chroma filtered from the code's rows as they stood before the lowpass;
+    // below the band, from the picture's rows as measured.
+    PairChroma UnblurredPair(int pair, Kernel filter) const
+    {
+        const PairWeights &weights = FilterWeights(filter);
+        const int count = static_cast<int>(rows_.measured.size());
+        PairChroma chroma{0, 0, 0};
+        for (int i = 0; i < 2 * ChromaReach; ++i) {
+            const int at = std::clamp(2 * pair - ChromaReach + 1 + i, 0, count - 1);
+            Triple ycbcr = rows_.normalised[at];
+            if (at <= last_) {
+                const DrawnRow source = DrawRow(codeRows_, {placement_.top, 1}, Kernel::Nearest, above_, at);
+                ycbcr = RgbToYCbCr(source.rgb, rows_.interpretation.matrix);
+                chroma.unknownWeight += std::fabs(weights[i]) * source.unknownWeight;
+            }
+            chroma.cb += weights[i] * ycbcr[1];
+            chroma.cr += weights[i] * ycbcr[2];
+        }
+        return chroma;
     }
 
     // Row `row`'s pair's chroma as a scaler that converts to 4:2:0 as it scales draws it: the
@@ -560,8 +680,20 @@ public:
     {
         if ((row >> 1) != scaledPair_) {
             scaledPair_ = row >> 1;
-            const DrawnRow drawn = DrawRow(codeRows_, {placement_.top / 2, placement_.pitch / 2}, kernel_, above_,
-                                           scaledPair_, below_);
+            const Placement half{placement_.top / 2, placement_.pitch / 2};
+            const std::size_t index = static_cast<std::size_t>(scaledPair_ - (from_ >> 1));
+            std::optional<DrawnRow> unknownBelow;
+            std::optional<DrawnRow> &kept = index < prediction_->scaled.size() ? prediction_->scaled[index] : unknownBelow;
+            if (!kept)
+                kept = DrawRow(codeRows_, half, kernel_, above_, scaledPair_);
+            // Only a pair whose kernel reaches below the band takes in the rows there.
+            std::optional<DrawnRow> reaching;
+            if (kept->unknownWeight != 0) {
+                if (!below_)
+                    below_ = RowsBelow(rows_, placement_, kernel_);
+                reaching = DrawRow(codeRows_, half, kernel_, above_, scaledPair_, *below_);
+            }
+            const DrawnRow &drawn = reaching ? *reaching : *kept;
             for (int k = 0; k < BandRows; ++k)
                 scaledShares_[k] = std::max(scaledShares_[k], drawn.weights[k]);
             const Triple ycbcr = RgbToYCbCr(drawn.unclipped, rows_.interpretation.matrix);
@@ -585,15 +717,10 @@ private:
     {
         const int count = static_cast<int>(rows_.measured.size());
         const int inPicture = std::clamp(row, 0, count - 1), at = row - from_;
-        drawn_[at] = DrawRow(codeRows_, placement_, kernel_, above_, inPicture);
-        ycbcr_[at] = RgbToYCbCr(drawn_[at].rgb, rows_.interpretation.matrix);
-        unclipped_[at] = RgbToYCbCr(drawn_[at].unclipped, rows_.interpretation.matrix);
-        chromaUnknown_[at] = drawn_[at].unknownWeight;
-        if (row > last_) {
-            ycbcr_[at][1] = rows_.normalised[inPicture][1];
-            ycbcr_[at][2] = rows_.normalised[inPicture][2];
-            chromaUnknown_[at] = 0;
-        }
+        Prediction &prediction = *prediction_;
+        prediction.drawn[at] = DrawRow(codeRows_, placement_, kernel_, above_, inPicture);
+        prediction.ycbcr[at] = RgbToYCbCr(prediction.drawn[at].rgb, rows_.interpretation.matrix);
+        prediction.unclipped[at] = RgbToYCbCr(prediction.drawn[at].unclipped, rows_.interpretation.matrix);
     }
 
     const Rows &rows_;
@@ -604,17 +731,31 @@ private:
     int last_;
     bool pairs_;
     bool blocks_;   // whether BlockMean is wanted: sharp rows only
-    int from_, lowest_;
-    std::vector<Triple> below_;
-    std::vector<DrawnRow> drawn_;
-    std::vector<Triple> ycbcr_, unclipped_;
-    std::vector<double> chromaUnknown_;   // what the unknown picture below may add to the chroma
+    int from_;
+    std::optional<std::vector<Triple>> below_;   // for Scaled, once wanted
+    Prediction own_;   // where no geometry is followed
+    Prediction *prediction_;
     int scaledPair_ = std::numeric_limits<int>::min();
     PairChroma scaled_{};
     std::array<double, BandRows> scaledShares_{};   // each code row's most in any chroma row Scaled drew
 };
 
-Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel)
+// Whether `row`, the last one a fit at `placement` compares, with the picture below it, may
+// be left out as rung from below: its code row fills the row above it too, which then
+// vouches for it alone.
+bool RingedFromBelow(Placement placement, int row, int last, int count)
+{
+    if (row != last || row + 1 >= count)
+        return false;
+    const int codeRow =
+        std::min(BandRows - 1, static_cast<int>(std::floor((row + 0.5 - placement.top) / placement.pitch)));
+    return row - 1 >= placement.top + codeRow * placement.pitch;
+}
+
+// A fit whose worst row lies past `cutoff` (one its caller has no use for) is left
+// unfinished as one past FarOff is.
+Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
+          double cutoff = Infinity)
 {
     const int count = static_cast<int>(rows.measured.size());
     if (placement.top + BandRows * placement.pitch > count + 0.5 || placement.pitch < MinPitch)
@@ -637,8 +778,10 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
     // left off soonest.
     for (int row = last; row >= first; --row) {
         const DrawnRow &drawnRow = drawn.Row(row);
-        // A row that takes in the picture below the band need not be one colour.
-        if (!rows.measured[row].uniform && drawnRow.unknownWeight > 0)
+        // A row that takes in the picture below the band need not be one colour, nor one
+        // that lossy coding rang the picture below into.
+        if (!rows.measured[row].uniform &&
+            (drawnRow.unknownWeight > 0 || RingedFromBelow(placement, row, last, count)))
             continue;
         // The band's last row may share its chroma with the picture's first row below it,
         // which need not be one colour: its luma alone is then compared.
@@ -667,7 +810,7 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
             nearest = std::min(nearest, fits[r].worst);
         }
         ++compared;
-        if (nearest > FarOff)
+        if (nearest > FarOff || nearest > cutoff)
             return Fit{nearest, Infinity, {}, false};
         for (int k = 0; k < BandRows; ++k)
             if (drawnRow.weights[k] >= clearest[k]) {
@@ -697,11 +840,13 @@ bool Better(const Fit &a, const Fit &b)
     return a.worst < b.worst || (a.worst == b.worst && a.total < b.total);
 }
 
+// The lowpasses that may have blurred the rows: the one over a 4:2:0 picture only there.
 // The complex lowpass's 4:2:0 chroma is not drawn as the interlacer makes it: fitted, it let
 // a row half way to yellow pass for a code. Such a band reads as none.
-bool ComplexLowpassOf420(const Rows &rows, Kernel kernel)
+bool MayHaveBlurred(const Rows &rows, Kernel kernel)
 {
-    return kernel == Kernel::ComplexLowpass && IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1;
+    const bool of420 = IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1;
+    return kernel == Kernel::LowpassOf420 ? of420 : !(kernel == Kernel::ComplexLowpass && of420);
 }
 
 struct Found {
@@ -739,15 +884,15 @@ Placement MiddleOfBest(const Rows &rows, const Found &best)
     for (int j = -4; j <= 4; ++j)
         for (int k = -4; k <= 4; ++k) {
             const Placement placement{best.placement.top + j * 0.025 * best.placement.pitch,
-                                      best.placement.pitch * (1 + 0.0025 * k)};
-            const Fit fit = FitOf(rows, CodeRows(best.code), placement, best.kernel);
+                                      best.placement.pitch * (1 + 0.0025 * k), best.placement.barAdded};
+            const Fit fit = FitOf(rows, CodeRows(best.code), placement, best.kernel, best.fit.worst + AsWell);
             if (fit.everyRowSeen && fit.worst <= best.fit.worst + AsWell) {
                 top += placement.top;
                 pitch += placement.pitch;
                 ++count;
             }
         }
-    return {top / count, pitch / count};
+    return {top / count, pitch / count, best.placement.barAdded};
 }
 
 // The best fit of every code about `rough`: the pitch and top roughly with one kernel
@@ -760,11 +905,14 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
     const Code codes[3] = {Code::Start, Code::Interlace, Code::Stop};
     for (int c = 0; c < 3; ++c) {
         const Placement centre = readBefore ? rough : RoughFit(rows, codes[c], rough);
+        // A fit worse than both this code's nearest and the best so far changes neither.
+        auto cutoff = [&] { return std::max(nearestOther[c], best.fit.worst); };
         auto fitAbout = [&](Placement about, Kernel kernel) {
             for (int j = -2; j <= 2; ++j)
                 for (int k = -2; k <= 2; ++k) {
-                    const Placement placement{about.top + j * 0.04 * about.pitch, about.pitch * (1 + 0.004 * k)};
-                    const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel);
+                    const Placement placement{about.top + j * 0.04 * about.pitch, about.pitch * (1 + 0.004 * k),
+                                              about.barAdded};
+                    const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel, cutoff());
                     nearestOther[c] = std::min(nearestOther[c], fit.worst);
                     if (fit.everyRowSeen && Better(fit, best.fit))
                         best = {codes[c], placement, kernel, fit, 0};
@@ -772,6 +920,12 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
         };
         for (Kernel kernel : AllKernels)
             fitAbout(centre, kernel);
+        // A host that scaled the picture alone and put a bar above it left the band's top
+        // edge sharp on the bar, on a whole row: its first row repeated there, not blended.
+        if (centre.top >= 1 && centre.pitch > 1 + LowpassPitchSlack)
+            for (Kernel kernel : AllKernels)
+                if (kernel != Kernel::Nearest)
+                    fitAbout({std::round(centre.top), centre.pitch, true}, kernel);
         // Sharp rows fit only close about the placement their edges give.
         if (sharp)
             fitAbout(*sharp, Kernel::Nearest);
@@ -779,9 +933,9 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
         // A linear fit of the blur may lie half a row off: the whole tops either side too.
         if (std::fabs(centre.pitch - 1) <= LowpassPitchSlack)
             for (Kernel kernel : Lowpasses)
-                for (int j = -1; j <= 1 && !ComplexLowpassOf420(rows, kernel); ++j) {
+                for (int j = -1; j <= 1 && MayHaveBlurred(rows, kernel); ++j) {
                     const Placement placement{std::round(centre.top) + j, 1};
-                    const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel);
+                    const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel, cutoff());
                     nearestOther[c] = std::min(nearestOther[c], fit.worst);
                     if (fit.everyRowSeen && Better(fit, best.fit))
                         best = {codes[c], placement, kernel, fit, 0};
@@ -799,9 +953,16 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
     return best;
 }
 
+// A lowpass over a 4:2:0 picture leaves a wrong row's chroma a quarter of its step (the
+// pair's mean halves it, the blur of the chroma rows halves it again): its fit must lie
+// well within the tolerances. Through x264 at crf 18 the codes lay within 0.5 of them,
+// rows half way to yellow or white 0.89 or more.
+constexpr double LowpassOf420Worst = 0.65;
+
 bool Clear(const Found &found)
 {
-    return found.code != Code::None && found.fit.worst <= 1 && found.margin >= MinFitMargin;
+    const double worst = found.kernel == Kernel::LowpassOf420 ? LowpassOf420Worst : 1;
+    return found.code != Code::None && found.fit.worst <= worst && found.margin >= MinFitMargin;
 }
 
 // Whether columns [from, to) of `row` are one dark colour, as a bar is.
@@ -861,9 +1022,79 @@ bool MiddleRowsUniform(const std::vector<MeasuredRow> &measured, Placement place
     return true;
 }
 
+bool operator==(const MeasuredRow &a, const MeasuredRow &b)
+{
+    return a.values == b.values && a.uniform == b.uniform && a.lumaUniform == b.lumaUniform;
+}
+
+// What the fits about a followed geometry rest on besides the rows measured: the picture's
+// layout and tags, and the user's choices.
+struct Layout {
+    ColourModel model;
+    int width, rows, depth, chromaShiftX, chromaShiftY;
+    Matrix matrix;
+    Range range;
+    bool matrixForced, rangeForced;
+
+    explicit Layout(const Picture &p)
+        : model(p.model), width(p.width), rows(p.rows), depth(p.depth), chromaShiftX(p.chromaShiftX),
+          chromaShiftY(p.chromaShiftY), matrix(p.matrix), range(p.range), matrixForced(p.matrixForced),
+          rangeForced(p.rangeForced)
+    {
+    }
+
+    bool operator==(const Layout &o) const
+    {
+        return model == o.model && width == o.width && rows == o.rows && depth == o.depth &&
+               chromaShiftX == o.chromaShiftX && chromaShiftY == o.chromaShiftY && matrix == o.matrix &&
+               range == o.range && matrixForced == o.matrixForced && rangeForced == o.rangeForced;
+    }
+};
+
+}  // namespace
+
+// A followed geometry's predictions, and the last frame's rows with what each reading of
+// them fitted best: a frame measuring the same reads the same.
+struct FollowedGeometry::Kept {
+    std::optional<Layout> layout;
+    Predictions predictions;
+    std::vector<MeasuredRow> measured;
+    std::vector<std::optional<Found>> refined;   // by reading tried, in turn
+
+    // Readies the kept state for a frame of `picture`'s layout measuring `rows`.
+    void Frame(const Picture &picture, const std::vector<MeasuredRow> &rows)
+    {
+        const Layout now(picture);
+        if (!layout || !(*layout == now)) {
+            layout = now;
+            predictions.kept.clear();
+            measured.clear();
+        }
+        if (rows != measured) {
+            measured = rows;
+            refined.clear();
+        }
+    }
+
+    // Refine's outcome for the `index`th reading tried, as the last frame measuring the same had it.
+    template <typename Refiner>
+    Found Refined(std::size_t index, Refiner refine)
+    {
+        if (refined.size() <= index)
+            refined.resize(index + 1);
+        if (!refined[index])
+            refined[index] = refine();
+        return *refined[index];
+    }
+};
+
+namespace {
+
 // The code that the rows between `content`'s bars fit clearly and alone, about `known` or
-// else about every train of peaks they show; `reading` as it is where none does.
-BandReading ReadBetween(const Picture &picture, Span content, std::optional<Placement> known, BandReading reading)
+// else about every train of peaks they show; `reading` as it is where none does. Following
+// a geometry, `kept` holds what earlier frames' fits there found.
+BandReading ReadBetween(const Picture &picture, Span content, std::optional<Placement> known, BandReading reading,
+                        FollowedGeometry::Kept *kept = nullptr)
 {
     // Scalers ring at the bars' edges: the rows are measured a little inside them.
     const int inset = 2 + (content.right - content.left) / 64;
@@ -876,6 +1107,8 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
 
     if (known && !MiddleRowsUniform(measured, *known))
         return reading;
+    if (kept != nullptr)
+        kept->Frame(picture, measured);
     const std::vector<std::vector<Interpretation>> tiers = InterpretationTiers(picture);
     const Rows tagged = Normalised(picture, content, measured, tiers[0][0]);
     const std::vector<Train> trains = known ? std::vector<Train>{} : RoughPlacements(PeakCentres(tagged), picture.rows);
@@ -898,14 +1131,18 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
             standing.push_back({static_cast<double>(top), 1});
     std::optional<Found> chosen;
     std::optional<Rows> chosenRows;
+    std::size_t tried = 0;
     for (std::size_t tier = 0; tier < tiers.size() && !chosen; ++tier)
         for (std::size_t candidate = 0; candidate < roughs.size() + standing.size(); ++candidate)
             for (Interpretation interpretation : tiers[tier]) {
                 const bool stands = known.has_value() || candidate >= roughs.size();
                 const Placement rough = candidate < roughs.size() ? roughs[candidate] : standing[candidate - roughs.size()];
-                Rows rows = Normalised(picture, content, measured, interpretation);
-                const Found found =
-                    Refine(rows, rough, stands, candidate < roughs.size() ? sharps[candidate] : std::nullopt);
+                Rows rows = Normalised(picture, content, measured, interpretation,
+                                       kept != nullptr ? &kept->predictions : nullptr);
+                auto refine = [&] {
+                    return Refine(rows, rough, stands, candidate < roughs.size() ? sharps[candidate] : std::nullopt);
+                };
+                const Found found = kept != nullptr ? kept->Refined(tried++, refine) : refine();
                 if (!Clear(found) || !BarsBeside(rows, found, inset))
                     continue;
                 if (chosen && chosen->code != found.code)
@@ -942,6 +1179,20 @@ bool LooksStretchedFromTheTop(const BandReading &topRows)
 
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading)
 {
+    return FollowedGeometry(geometry).Read(picture, std::move(reading));
+}
+
+FollowedGeometry::FollowedGeometry(const BandGeometry &geometry) : geometry_(geometry), kept_(std::make_unique<Kept>())
+{
+}
+
+FollowedGeometry::~FollowedGeometry() = default;
+FollowedGeometry::FollowedGeometry(FollowedGeometry &&) noexcept = default;
+FollowedGeometry &FollowedGeometry::operator=(FollowedGeometry &&) noexcept = default;
+
+BandReading FollowedGeometry::Read(const Picture &picture, BandReading reading)
+{
+    const BandGeometry &geometry = geometry_;
     const int right = geometry.right == 0 ? picture.width : geometry.right;
     // A top a little above the picture is one the search may report for a band at row 0.
     const bool placed = geometry.pitch >= MinPitch && geometry.pitch <= MaxPitch && geometry.left >= 0 &&
@@ -953,7 +1204,8 @@ BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, Ban
     Picture near = picture;
     const double end = geometry.top + (BandRows + 2) * geometry.pitch * 1.1;
     near.rows = std::min(picture.rows, static_cast<int>(std::ceil(end)) + 2 * ChromaReach);
-    return ReadBetween(near, {geometry.left, right}, Placement{geometry.top, geometry.pitch}, std::move(reading));
+    return ReadBetween(near, {geometry.left, right}, Placement{geometry.top, geometry.pitch}, std::move(reading),
+                       kept_.get());
 }
 
 }  // namespace band

@@ -22,6 +22,7 @@ double Radius(Kernel kernel)
     case Kernel::ComplexLowpass:
         return 2;
     case Kernel::Lowpass:
+    case Kernel::LowpassOf420:
         return 1;
     default:
         return 3;
@@ -87,6 +88,7 @@ double KernelWeight(Kernel kernel, double x)
     case Kernel::Bicubic:
         return Cubic(x);
     case Kernel::Lowpass:
+    case Kernel::LowpassOf420:
         return std::fabs(x) < 1.5 ? (std::fabs(x) < 0.5 ? 2 : 1) : 0;
     case Kernel::ComplexLowpass:
         return std::fabs(x) < 2.5 ? (std::fabs(x) < 0.5 ? 6 : std::fabs(x) < 1.5 ? 2 : -1) : 0;
@@ -112,7 +114,7 @@ std::optional<Triple> SourceRow(const std::array<int, BandRows> &codeRows, int t
         const std::size_t known = static_cast<std::size_t>(codeRow - BandRows);
         return known < below.size() ? std::optional<Triple>(below[known]) : std::nullopt;
     }
-    const int index = codeRow >= 0 ? codeRows[codeRow] : above == AboveBand::FirstRow ? codeRows[0] : 0;
+    const int index = codeRow >= 0 ? codeRows[codeRow] : above != AboveBand::Black ? codeRows[0] : 0;
     const Rgb &colour = PaletteColour(index);
     return Triple{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0};
 }
@@ -139,7 +141,7 @@ DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement plac
             drawn.unknownWeight += std::fabs(weight);
         else if (codeRow >= 0 && codeRow < BandRows)
             drawn.weights[codeRow] += weight;
-        else if (codeRow < 0 && above == AboveBand::FirstRow)
+        else if (codeRow < 0 && above != AboveBand::Black)
             drawn.weights[0] += weight;
     }
     Triple mixed{0, 0, 0};
@@ -167,6 +169,9 @@ DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement,
     if (IsLowpass(kernel))
         return DrawLowpassed(codeRows, placement, kernel, above, row, below);
     DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
+    // The bar's rows hold none of the picture scaled below them.
+    if (above == AboveBand::AddedBar && row + 0.5 < placement.top)
+        return drawn;
     // The picture row's centre in code rows, each code row's centre at a whole number.
     const double centre = (row + 0.5 - placement.top) / placement.pitch - 0.5;
     auto add = [&](int codeRow, double weight) {
@@ -180,14 +185,14 @@ DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement,
                 drawn.rgb[c] += weight * below[known][c];
             return;
         }
-        const int index = codeRow >= 0 ? codeRows[codeRow] : above == AboveBand::FirstRow ? codeRows[0] : 0;
+        const int index = codeRow >= 0 ? codeRows[codeRow] : above != AboveBand::Black ? codeRows[0] : 0;
         const Rgb &colour = PaletteColour(index);
         drawn.rgb[0] += weight * colour.r / 255.0;
         drawn.rgb[1] += weight * colour.g / 255.0;
         drawn.rgb[2] += weight * colour.b / 255.0;
         if (codeRow >= 0)
             drawn.weights[codeRow] += weight;
-        else if (above == AboveBand::FirstRow)
+        else if (above != AboveBand::Black)
             drawn.weights[0] += weight;
     };
     if (kernel == Kernel::Nearest) {

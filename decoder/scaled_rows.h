@@ -12,26 +12,31 @@ namespace band {
 
 // The scalers' kernels, and the vertical lowpasses an interlacer blurs a progressive
 // picture's rows with before weaving it: [1 2 1] / 4, or [-1 2 6 2 -1] / 8 kept from
-// sharpening a row past itself. The lowpasses draw at one row a code row only.
-enum class Kernel { Nearest, Bilinear, Bicubic, Lanczos, Lowpass, ComplexLowpass };
+// sharpening a row past itself; and [1 2 1] / 4 over a picture already 4:2:0, which
+// blurs its chroma rows, one a row pair, as rows of their own. The lowpasses draw at one
+// row a code row only.
+enum class Kernel { Nearest, Bilinear, Bicubic, Lanczos, Lowpass, ComplexLowpass, LowpassOf420 };
 
 inline constexpr Kernel AllKernels[] = {Kernel::Nearest, Kernel::Bilinear, Kernel::Bicubic, Kernel::Lanczos};
-inline constexpr Kernel Lowpasses[] = {Kernel::Lowpass, Kernel::ComplexLowpass};
+inline constexpr Kernel Lowpasses[] = {Kernel::Lowpass, Kernel::ComplexLowpass, Kernel::LowpassOf420};
 
 inline bool IsLowpass(Kernel kernel)
 {
-    return kernel == Kernel::Lowpass || kernel == Kernel::ComplexLowpass;
+    return kernel == Kernel::Lowpass || kernel == Kernel::ComplexLowpass || kernel == Kernel::LowpassOf420;
 }
 
-// Where the band lies down the picture, in picture rows: its top edge and one code row's height.
+// Where the band lies down the picture, in picture rows: its top edge and one code row's
+// height; `barAdded` where a host scaled the picture alone and then put a bar above it.
 struct Placement {
     double top;
     double pitch;
+    bool barAdded = false;
 };
 
 // What lies above the band: a black bar, or the band's own first row repeated, as a scaler
-// repeats the edge of a picture that the band starts.
-enum class AboveBand { Black, FirstRow };
+// repeats the edge of a picture that the band starts; or both, as a bar added above a
+// picture scaled alone: black rows above the top edge, the first row repeated below it.
+enum class AboveBand { Black, FirstRow, AddedBar };
 
 struct DrawnRow {
     Triple rgb;                             // normalised, clipped as a scaler working in RGB clips

@@ -71,13 +71,17 @@ struct Band {
     double share = 1;
 };
 
-RgbPicture Painted(const Band &band, int width, int height)
+RgbPicture Painted(const Band &band, RgbPicture picture)
 {
-    RgbPicture picture = Scenery(width, height);
     for (std::size_t row = 0; row < band.rows.size(); ++row)
-        for (int x = 0; x < static_cast<int>(width * band.share); ++x)
+        for (int x = 0; x < static_cast<int>(picture.width * band.share); ++x)
             picture.at(x, band.top + static_cast<int>(row)) = band.rows[row];
     return picture;
+}
+
+RgbPicture Painted(const Band &band, int width, int height)
+{
+    return Painted(band, Scenery(width, height));
 }
 
 std::vector<Band> Negatives()
@@ -181,7 +185,13 @@ std::vector<Presentation> Presentations()
         presentations.push_back({"1024x768 to 1920x1080" + with, 205, 768, 384, 1080, 0, 0, 384, 1080, filter.flag});
         // 4:3 in 16:9 at a fifth of the size: 128x96 shown at 288x216 between bars of 48.
         presentations.push_back({"pillarbox 4:3 in 16:9" + with, 128, 96, 288, 216, 48, 0, 384, 216, filter.flag});
+        // Scaled alone, then boxed: the band's top edge sharp on the bar, not blended into it.
+        presentations.push_back({"x1.5, letterbox 60" + with, 160, 360, 160, 540, 0, 60, 160, 660, filter.flag});
     }
+    presentations.push_back({"x2, bars on all sides, lanczos", 128, 180, 256, 360, 32, 40, 320, 440, SWS_LANCZOS});
+    // The band's top edge inside the top quarter, its foot below it.
+    presentations.push_back({"letterbox 60 of 300 rows", 160, 180, 160, 180, 0, 60, 160, 300, SWS_POINT});
+    presentations.push_back({"x2, bar 70 of 300 rows, bilinear", 160, 115, 160, 230, 0, 70, 160, 300, SWS_BILINEAR});
     for (int bar : {20, 60, 140})
         presentations.push_back(
             {"letterbox " + std::to_string(bar), 160, 360, 160, 360, 0, bar, 160, 360 + 2 * bar, SWS_POINT});
@@ -272,7 +282,10 @@ TEST(BandGeometry, ReadAtAKnownGeometryKeepsTheSearchsRules)
 {
     int turn = 0;
     for (const Presentation &p : Presentations()) {
-        if (!MustRead(p))
+        // A video's frames are mapped to their top quarter only: a band reaching below it
+        // is read in stills alone.
+        const bool inTopQuarter = p.y + 16 * p.Pitch() <= p.frameHeight / 4;
+        if (!MustRead(p) || !inTopQuarter)
             continue;
         const AVPixelFormat format = Layouts[turn++ % std::size(Layouts)];
         const band::BandGeometry shown{static_cast<double>(p.y), p.Pitch(), p.x, p.x > 0 ? p.x + p.shownWidth : 0};
@@ -296,6 +309,61 @@ TEST(BandGeometry, ReadAtAKnownGeometryKeepsTheSearchsRules)
         }
         for (const Band &negative : Negatives())
             EXPECT_EQ(readAt(negative, shown).code, Code::None) << name << ", " << negative.name;
+    }
+}
+
+// Every field of two readings alike, margins to the last bit.
+void ExpectSameReading(const band::BandReading &a, const band::BandReading &b, const std::string &name)
+{
+    EXPECT_EQ(a.code, b.code) << name;
+    EXPECT_EQ(a.limitedRange, b.limitedRange) << name;
+    EXPECT_EQ(a.matrix, b.matrix) << name;
+    EXPECT_EQ(a.geometry.top, b.geometry.top) << name;
+    EXPECT_EQ(a.geometry.pitch, b.geometry.pitch) << name;
+    EXPECT_EQ(a.geometry.left, b.geometry.left) << name;
+    EXPECT_EQ(a.geometry.right, b.geometry.right) << name;
+    ASSERT_EQ(a.rows.size(), b.rows.size()) << name;
+    for (std::size_t row = 0; row < a.rows.size(); ++row) {
+        EXPECT_EQ(a.rows[row].measured, b.rows[row].measured) << name << ", row " << row;
+        EXPECT_EQ(a.rows[row].paletteIndex, b.rows[row].paletteIndex) << name << ", row " << row;
+        EXPECT_EQ(a.rows[row].margin, b.rows[row].margin) << name << ", row " << row;
+    }
+}
+
+// A geometry followed over a video's frames keeps what it drew and what the last frame
+// measured: each frame must still read exactly as it reads alone, whether it repeats the
+// frame before, shows another code or none, or comes in another layout.
+TEST(BandGeometry, AFollowedGeometryReadsEachFrameAsItReadsAlone)
+{
+    int turn = 0;
+    for (const Presentation &p : Presentations()) {
+        if (!MustRead(p))
+            continue;
+        const AVPixelFormat format = Layouts[turn % std::size(Layouts)],
+                            other = Layouts[(turn + 1) % std::size(Layouts)];
+        ++turn;
+        const band::BandGeometry shown{static_cast<double>(p.y), p.Pitch(), p.x, p.x > 0 ? p.x + p.shownWidth : 0};
+        const std::vector<Band> negatives = Negatives();
+        const struct {
+            Band band;
+            AVPixelFormat format;
+        } frames[] = {{{"start", CodeColours(Code::Start)}, format},     {{"stop", CodeColours(Code::Stop)}, format},
+                      {{"stop", CodeColours(Code::Stop)}, format},       {negatives.front(), format},
+                      {{"interlace", CodeColours(Code::Interlace)}, format}, {negatives.back(), format},
+                      {{"start", CodeColours(Code::Start)}, other},      {{"start", CodeColours(Code::Start)}, format}};
+        band::FollowedGeometry followed(shown), below({shown.top + shown.pitch, shown.pitch, shown.left, shown.right});
+        for (const auto &f : frames) {
+            const Frame frame = Presented(Painted(f.band, p.width, p.height), p.shownWidth, p.shownHeight, p.filter,
+                                          p.x, p.y, p.frameWidth, p.frameHeight, f.format);
+            ASSERT_TRUE(frame);
+            media::FrameBand mapping({});
+            const band::Picture picture = mapping.Map(*frame, media::BandSearch::Followed);
+            const band::BandReading top = band::ReadBand(picture);
+            const std::string name = p.name + ", " + av_get_pix_fmt_name(f.format) + ", " + f.band.name;
+            ExpectSameReading(followed.Read(picture, top), band::ReadBandAt(picture, shown, top), name);
+            ExpectSameReading(below.Read(picture, top), band::ReadBandAt(picture, below.Geometry(), top),
+                              name + ", a code row lower");
+        }
     }
 }
 
@@ -501,9 +569,10 @@ const struct {
 } LowpassLayouts[] = {
     {"rgb24", "", ",format=rgb24", "-c:v ffvhuff", LowpassDemand::Every},
     {"yuv444p", "format=yuv444p,", "", "-c:v ffvhuff", LowpassDemand::Every},
-    {"yuv420p before", "format=yuv420p,", "", "-c:v ffvhuff", LowpassDemand::BestEffort},
     {"yuv420p after", "format=yuv444p,", ",format=yuv420p", "-c:v ffvhuff", LowpassDemand::LinearOnly},
+    {"yuv420p before", "format=yuv420p,", "", "-c:v ffvhuff", LowpassDemand::LinearOnly},
     {"yuv420p before, x264 crf 18", "format=yuv420p,", "", "-c:v libx264 -crf 18", LowpassDemand::BestEffort},
+    {"yuv420p before, x264 crf 23", "format=yuv420p,", "", "-c:v libx264 -crf 23", LowpassDemand::BestEffort},
     {"yuv420p after, x264 crf 18", "format=yuv444p,", ",format=yuv420p", "-c:v libx264 -crf 18",
      LowpassDemand::BestEffort},
 };
@@ -537,11 +606,14 @@ std::vector<LossyReading> ReadThroughFfmpeg(const std::vector<RgbPicture> &frame
     std::vector<LossyReading> readings;
     {
         media::MediaInput input(made, settings);
+        band::FollowedGeometry followed(shown);
         while (const AVFrame *frame = input.NextFrame()) {
             media::FrameBand mapping({});
             const band::Picture picture = mapping.Map(*frame, media::BandSearch::Anywhere);
             const band::BandReading top = band::ReadBand(picture);
             readings.push_back({band::ReadBandAnywhere(picture), band::ReadBandAt(picture, shown, top)});
+            ExpectSameReading(followed.Read(picture, top), readings.back().followed,
+                              name + ", frame " + std::to_string(readings.size()) + " followed");
         }
     }
     std::remove(source.c_str());
@@ -700,6 +772,62 @@ TEST(BandGeometry, ABlitterStretchedCaptureReadsThroughEveryRecordersPath)
             }
         }
         std::printf("%-30s %d of %zu, %.2f\n", path.name, read, 2 * Repeats * std::size(AllCodes), weakest);
+    }
+}
+
+// Colour bars at limited levels, as pavhost's scenario picture shows below the band: each
+// bar one colour down, so that a coder rings their sharp top edge into the band's last rows.
+RgbPicture ColourBars(int width, int height)
+{
+    constexpr Rgb Bars[] = {{235, 235, 235}, {235, 235, 16}, {16, 235, 235}, {16, 235, 16},
+                            {235, 16, 235},  {235, 16, 16},  {16, 16, 235},  {16, 16, 16}};
+    RgbPicture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.at(x, y) = Bars[static_cast<std::size_t>(x) * std::size(Bars) / static_cast<std::size_t>(width)];
+    return picture;
+}
+
+// A recording's holds over colour bars through x264's defaults, each held after the picture
+// alone, as pavhost's holds are: x264 rings the bars into the band's last screen row, which
+// is then not one colour across, yet every code reads in nearly every frame of its hold at
+// the blitter's geometry; the stop with one of its last rows changed, held as long, reads
+// none anywhere.
+TEST(BandGeometry, ABlitterStretchedRecordingOverBarsReadsEachHoldThroughX264Defaults)
+{
+    constexpr int Alone = 4, Held = 20, MostFramesLost = 2;
+    const RgbPicture bars = ColourBars(SurfaceWidth, SurfaceHeight);
+    std::vector<Band> bands;
+    for (Code code : AllCodes)
+        bands.push_back({band::CodeName(code), CodeColours(code)});
+    for (const WrongBand &wrong : WrongBands(Code::Stop))
+        for (const char *name : {"row 13 yellow", "row 14 blue", "row 15 yellow"})
+            if (std::string(wrong.name) == name)
+                bands.push_back({wrong.name, wrong.rows, wrong.top, wrong.share});
+    std::vector<RgbPicture> frames;
+    for (const Band &held : bands) {
+        frames.insert(frames.end(), Alone, BlitterStretched(bars));
+        frames.insert(frames.end(), Held, BlitterStretched(Painted(held, bars)));
+    }
+    const double pitch = static_cast<double>(ScreenHeight) / SurfaceHeight;
+    const band::BandGeometry shown{0.5, pitch, 0, 0};
+    const std::vector<LossyReading> readings = ReadThroughFfmpeg(
+        frames, 1, "format=yuv420p", "-c:v libx264 -preset medium -crf 23", "band_geometry_bars", shown);
+    ASSERT_EQ(readings.size(), frames.size());
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const Code code = b < std::size(AllCodes) ? AllCodes[b] : Code::None;
+        int read = 0;
+        for (std::size_t i = b * (Alone + Held); i < (b + 1) * (Alone + Held); ++i) {
+            const Code shownCode = i - b * (Alone + Held) < Alone ? Code::None : code;
+            for (const band::BandReading *reading : {&readings[i].searched, &readings[i].followed})
+                EXPECT_TRUE(reading->code == shownCode || reading->code == Code::None)
+                    << bands[b].name << ", frame " << i << " read as " << band::CodeName(reading->code);
+            read += shownCode != Code::None && readings[i].followed.code == shownCode;
+        }
+        if (code != Code::None) {
+            std::printf("%-10s %d of %d frames read at the blitter's geometry\n", bands[b].name, read, Held);
+            EXPECT_GE(read, Held - MostFramesLost) << bands[b].name;
+        }
     }
 }
 

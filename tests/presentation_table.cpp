@@ -99,13 +99,13 @@ const std::vector<Presentation> &Presentations()
          H264Crf18, Mkv, "", Every, true, false},
 
         {"scaled and boxed", "x1.5 bicubic, letterbox 60", "scale=iw:ih*3/2:flags=bicubic,pad=iw:ih+120:0:60",
-         Lossless, Mkv, "", Every, false, true, 1.5, 60},
+         Lossless, Mkv, "", Every, true, true, 1.5, 60},
         {"scaled and boxed", "x2 nearest, pillarbox",
          "scale=iw*2:ih*2:flags=neighbor,pad=trunc(iw*4/3/2)*2:ih:(ow-iw)/2:0",
          Lossless, Mkv, "", Every, true, false, 2, 0},
         {"scaled and boxed", "x2 lanczos, both bars",
          "scale=iw*2:ih*2:flags=lanczos,pad=trunc(iw*4/3/2)*2:ih+80:(ow-iw)/2:40",
-         Lossless, Mkv, "", Every, false, false, 2, 40},
+         Lossless, Mkv, "", Every, true, false, 2, 40},
         {"scaled and boxed", "x1.5 bicubic, letterbox 60, x264 crf 18",
          "scale=iw:ih*3/2:flags=bicubic,pad=iw:ih+120:0:60",
          H264Crf18, Mkv, "", Every, true, false, 1.5, 60},
@@ -154,7 +154,7 @@ const std::vector<Presentation> &Presentations()
         {"black around the band", "lossless", "",
          Lossless, Mkv, "", Every, true, false, 1, 0, false, Background::BlackAroundBand},
         {"black around the band", "x264 defaults", "",
-         H264Defaults, Mkv, "", Every, false, true, 1, 0, false, Background::BlackAroundBand},
+         H264Defaults, Mkv, "", Every, true, true, 1, 0, false, Background::BlackAroundBand},
     };
     // clang-format on
     return rows;

@@ -3,7 +3,9 @@
 // At the top rows, and at a stretched band's known geometry, as a video's later frames
 // are read once a search has found it.
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "band_detector/band_frames.h"
@@ -87,34 +89,69 @@ bool PrintTopRows()
     return allFollowed;
 }
 
+// Each sample of the first component of row `row` one level off: rows that read as they
+// did, but measure differently.
+void Nudge(BandFrame &frame, int row)
+{
+    const band::Samples &samples = frame.picture.components[0];
+    std::uint8_t *line = const_cast<std::uint8_t *>(samples.top) + row * samples.stride;
+    for (int x = 0; x < frame.picture.width; ++x) {
+        std::uint8_t &sample = line[static_cast<std::ptrdiff_t>(x) * samples.step];
+        sample = static_cast<std::uint8_t>(sample < 255 ? sample + 1 : sample - 1);
+    }
+}
+
 // What a video's frame costs once a search has found a stretched band: its top rows read
 // first, then the band read about the geometry found.
 bool PrintKnownGeometry()
 {
     constexpr int Samples = 21, Frames = 5;
-    std::printf("\nAt a known geometry (a bilinear stretch from row 0): ReadBand + ReadBandAt per frame beside a copy "
-                "of the rows it compares, us (median of %d samples of %d frames); goal: within %.0fx of the copy\n",
+    std::printf("\nAt a known geometry (a bilinear stretch from row 0): ReadBand + the band read there per frame beside "
+                "a copy of the rows it compares, us (median of %d samples of %d frames); goal: within %.0fx of the "
+                "copy\n",
                 Samples, Frames, GoalRatio);
-    std::printf("%-26s %6s %6s %5s %9s %9s %15s %8s %8s %7s\n", "layout", "pitch", "width", "rows", "bytes", "reading",
-                "p10..p90", "copy", "ratio", "goal");
+    std::printf("(alone: ReadBandAt, nothing kept; followed: one FollowedGeometry over the frames, the same rows each "
+                "frame, or rows measuring differently each frame)\n");
+    std::printf("%-26s %6s %6s %5s %9s %9s %15s %9s %9s %8s %8s %7s\n", "layout", "pitch", "width", "rows", "bytes",
+                "alone", "p10..p90", "followed", "changed", "copy", "ratio", "goal");
     bool allRead = true;
     for (const Case &c : ScaledCases)
         for (double pitch : Pitches)
             for (int width : Widths) {
                 const BandFrame frame = MakeBand(c.layout, width, pitch, c.matrix, c.range);
+                BandFrame nudged = MakeBand(c.layout, width, pitch, c.matrix, c.range);
+                Nudge(nudged, 3);
                 const band::BandGeometry geometry{0, pitch, 0, 0};
-                band::Code read = band::Code::None;
+                band::FollowedGeometry followed(geometry), changing(geometry);
+                bool allStart = true;
+                long changes = 0;
+                auto read = [&](const band::Picture &picture, auto readAt) {
+                    allStart = readAt(picture, band::ReadBand(picture)).code == band::Code::Start && allStart;
+                };
                 Copier copy({{frame.bytes.data(), frame.bytes.size()}});
-                const std::array<Spread, 2> spreads = TimeInTurns<2>(
-                    {[&] { read = band::ReadBandAt(frame.picture, geometry, band::ReadBand(frame.picture)).code; },
+                const std::array<Spread, 4> spreads = TimeInTurns<4>(
+                    {[&] {
+                         read(frame.picture, [&](const band::Picture &p, band::BandReading r) {
+                             return band::ReadBandAt(p, geometry, std::move(r));
+                         });
+                     },
+                     [&] {
+                         read(frame.picture,
+                              [&](const band::Picture &p, band::BandReading r) { return followed.Read(p, std::move(r)); });
+                     },
+                     [&] {
+                         read(changes++ % 2 == 0 ? frame.picture : nudged.picture,
+                              [&](const band::Picture &p, band::BandReading r) { return changing.Read(p, std::move(r)); });
+                     },
                      [&] { copy(); }},
                     Samples, Frames);
-                const double ratio = spreads[0].median / spreads[1].median;
-                std::printf("%-26s %6.2f %6d %5d %9zu %9.1f %7.1f..%-6.1f %8.2f %7.0fx %7s  %s\n", c.name, pitch, width,
-                            frame.picture.rows, frame.bytes.size(), spreads[0].median / 1000, spreads[0].p10 / 1000,
-                            spreads[0].p90 / 1000, spreads[1].median / 1000, ratio, Verdict(ratio),
-                            read == band::Code::Start ? "" : "(the code was not read)");
-                allRead = allRead && read == band::Code::Start;
+                const double ratio = spreads[2].median / spreads[3].median;
+                std::printf("%-26s %6.2f %6d %5d %9zu %9.1f %7.1f..%-6.1f %9.1f %9.1f %8.2f %7.0fx %7s  %s\n", c.name,
+                            pitch, width, frame.picture.rows, frame.bytes.size(), spreads[0].median / 1000,
+                            spreads[0].p10 / 1000, spreads[0].p90 / 1000, spreads[1].median / 1000,
+                            spreads[2].median / 1000, spreads[3].median / 1000, ratio, Verdict(ratio),
+                            allStart ? "" : "(the code was not read)");
+                allRead = allRead && allStart;
             }
     return allRead;
 }

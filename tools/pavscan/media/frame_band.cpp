@@ -243,8 +243,15 @@ band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
     const auto format = static_cast<AVPixelFormat>(frame.format);
     if (av_pix_fmt_desc_get(format) == nullptr)
         throw InputError(Failure::NotReadable, "not a readable picture: it has no pixel format");
-    // Searched for, the band may lie anywhere in the top quarter, stretched or below a bar.
-    const int wanted = search != BandSearch::TopRows ? std::max(band::BandRows, frame.height / 4) : band::BandRows;
+    // Searched for, the band's top edge may lie anywhere in the top quarter, below a bar, and
+    // the band below it stretched to as much as 8 rows a code row. A video's frames map the
+    // top quarter only: each search of them is charged to a share of the scan's time, and
+    // more rows would leave too few searches to find a hold's first frames.
+    constexpr int MostRowsPerCodeRow = 8;
+    const int quarter = std::max(band::BandRows, frame.height / 4);
+    const int wanted = search == BandSearch::Anywhere  ? quarter + band::BandRows * MostRowsPerCodeRow
+                       : search == BandSearch::Followed ? quarter
+                                                        : band::BandRows;
     const int rows = std::min(frame.height, wanted);
     band::Picture picture = ReadsInPlace(frame, rows) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
                                                  : Convert(frame, rows);
@@ -315,7 +322,7 @@ band::BandReading FrameBand::Follow(const AVFrame &frame)
         return reading;
     const band::Picture picture = Map(frame, BandSearch::Followed);
     if (found_) {
-        band::BandReading atFound = band::ReadBandAt(picture, *found_, reading);
+        band::BandReading atFound = found_->Read(picture, reading);
         if (atFound.code != band::Code::None)
             return atFound;
     }
@@ -325,7 +332,7 @@ band::BandReading FrameBand::Follow(const AVFrame &frame)
     band::BandReading searched = band::ReadBandByGeometry(picture, reading);
     searches_.Spend(start);
     if (searched.code != band::Code::None)
-        found_ = searched.geometry;
+        found_.emplace(searched.geometry);
     return searched;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decoder/band_decoder.h"
+#include "decoder/band_geometry.h"
 #include "decoder/field_sequence.h"
 #include "search_budget.h"
 
@@ -57,7 +58,7 @@ private:
     band::BandReading Follow(const AVFrame &frame);
 
     LevelsChoice choice_;
-    std::optional<band::BandGeometry> found_;   // where the band was last found off the top rows
+    std::optional<band::FollowedGeometry> found_;   // where the band was last found off the top rows
     band::FieldPictureSequence fields_;           // a video's pictures, each perhaps one field
     SearchBudget searches_;
     SwsContext *converter_ = nullptr;
