@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host_window.h"
+#include "screen_turns.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ HRESULT DirectDrawHost::Present() const
     OffsetRect(&client, origin.x, origin.y);
     // Attached only for this blit: Wine clips a hook's drawing on the primary surface
     // to it too, which would hide the band at the top of the screen.
+    std::lock_guard<std::mutex> turn(ScreenTurns());
     primary_->SetClipper(clipper_);
     const HRESULT result = primary_->Blt(&client, picture_, nullptr, DDBLT_WAIT, nullptr);
     primary_->SetClipper(nullptr);

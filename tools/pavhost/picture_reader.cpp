@@ -4,10 +4,17 @@
 #include <cstring>
 
 #include "screen_grab.h"
+#include "screen_turns.h"
 
 namespace {
 
 constexpr int BytesPerPixel = 4;
+
+bool CaptureInTurn(ScreenGrab &grab, int rows)
+{
+    std::lock_guard<std::mutex> turn(ScreenTurns());
+    return grab.Capture(rows);
+}
 
 void CopyRows(const std::uint8_t *source, LONG pitch, int width, int rows, PixelCopy &copy)
 {
@@ -40,7 +47,7 @@ public:
     bool Read(int rows, PixelCopy &copy) override
     {
         const int height = std::min(rows, grab_.Rows());
-        if (!grab_.Capture(height))
+        if (!CaptureInTurn(grab_, height))
             return false;
         CopyRows(grab_.Pixels(), grab_.Width() * BytesPerPixel, grab_.Width(), height, copy);
         return true;
@@ -68,7 +75,9 @@ public:
     bool Read(int rows, PixelCopy &copy) override
     {
         const int height = std::min(rows, height_);
-        if (height <= 0 || !grab_.Capture(ScaledCentre(height - 1, height_, grab_.Rows()) + 1))
+        if (height <= 0)
+            return false;
+        if (!CaptureInTurn(grab_, ScaledCentre(height - 1, height_, grab_.Rows()) + 1))
             return false;
         copy.width = width_;
         copy.height = height;
