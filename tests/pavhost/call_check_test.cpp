@@ -21,12 +21,12 @@ HookCall Call(const char *text)
 }
 
 // The differences CompareCall finds when `call` showed `code` for `forMs`, expected to hold `holdMs`.
+// presented: a presenter stretched surface B across the screen during the call.
 std::vector<std::string> Compare(const char *call, band::Code code, double forMs, double holdMs, HoldPlace place,
-                                 Watched watched = Watched::SurfaceB)
+                                 bool presented = false)
 {
     CallRecord record;
     record.number = 1;
-    record.watched = watched;
     record.call = Call(call);
     record.result = 0;
     CodeSighting sighting;
@@ -34,7 +34,7 @@ std::vector<std::string> Compare(const char *call, band::Code code, double forMs
     sighting.forMs = forMs;
     record.seen.sightings.push_back(sighting);
     const Expectation expected = {0, code, holdMs, false, place};
-    return CompareCall(record, expected, false);
+    return CompareCall(record, expected, false, presented);
 }
 
 TEST(HoldTolerance, TheOverlayWindowMayEndAsLateAsTheProductsFallbackDeadline)
@@ -94,16 +94,19 @@ TEST(HoldTolerance, OnTheStretchedScreenAHoldMayBeOnePresentPeriodShorterOrLonge
     } cases[] = {{1479, true}, {1478.9, false}, {1616, true}, {1616.1, false}};
     for (const auto &c : cases) {
         const std::vector<std::string> differences =
-            Compare("PostStart 0", band::Code::Start, c.forMs, 1500, HoldPlace::Surface, Watched::StretchedScreen);
+            Compare("PostStart 0", band::Code::Start, c.forMs, 1500, HoldPlace::Surface, true);
         EXPECT_EQ(differences.empty(), c.passes) << "held " << c.forMs << " ms"
                                                  << (differences.empty() ? "" : ": " + differences[0]);
     }
     const std::vector<std::string> late =
-        Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface, Watched::StretchedScreen);
+        Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface, true);
     ASSERT_EQ(late.size(), 1u);
     EXPECT_EQ(late[0], "call 1 PrePause slot 0: expected stop code 500 ms (-21 ms/+116 ms), saw stop code 620.0 ms");
     EXPECT_EQ(HoldToleranceText(true), "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window, 16 ms more "
                                        "either way on the stretched screen");
+    // The overlay window's code is read between the presenter's Blts: the same slack.
+    EXPECT_TRUE(Compare("InterlaceStop 0", band::Code::Stop, 1483.5, 1500, HoldPlace::Window, true).empty());
+    EXPECT_FALSE(Compare("InterlaceStop 0", band::Code::Stop, 1483.5, 1500, HoldPlace::Window).empty());
 }
 
 TEST(HoldTolerance, TheRuleModelPutsTheInterlaceHooksInTheWindow)

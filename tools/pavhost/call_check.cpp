@@ -37,13 +37,13 @@ std::string DescribeExpectedCode(const Expectation &expected)
     return std::string(band::CodeName(expected.code)) + " code " + Ms(expected.holdMs, "%.0f ms");
 }
 
-std::string CodeDifference(const Expectation &expected, const std::vector<CodeSighting> &seen, Watched watched)
+std::string CodeDifference(const Expectation &expected, const std::vector<CodeSighting> &seen, bool presented)
 {
     if (expected.code == band::Code::None) {
         if (seen.empty())
             return {};
     } else if (seen.size() == 1 && seen[0].code == expected.code) {
-        const HoldTolerance tolerance = ToleranceFor(expected.place, watched);
+        const HoldTolerance tolerance = ToleranceFor(expected.place, presented);
         if (HoldMatches(seen[0].forMs, expected, tolerance))
             return {};
         return "expected " + DescribeExpectedCode(expected) + " (" + HoldToleranceText(tolerance) + "), saw " +
@@ -54,10 +54,10 @@ std::string CodeDifference(const Expectation &expected, const std::vector<CodeSi
 
 }  // namespace
 
-HoldTolerance ToleranceFor(HoldPlace place, Watched watched)
+HoldTolerance ToleranceFor(HoldPlace place, bool presented)
 {
     HoldTolerance tolerance = place == HoldPlace::Window ? WindowHoldTolerance : SurfaceHoldTolerance;
-    if (watched == Watched::StretchedScreen) {
+    if (presented) {
         tolerance.earlyMs += PresentedSlackMs;
         tolerance.lateMs += PresentedSlackMs;
     }
@@ -76,14 +76,15 @@ std::string HoldToleranceText(bool stretched)
            (stretched ? ", " + Ms(PresentedSlackMs, "%.0f") + " ms more either way on the stretched screen" : "");
 }
 
-std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept)
+std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept,
+                                     bool presented)
 {
     const std::string call = "call " + std::to_string(record.number) + " " + CallLabel(record.call) + ": ";
     std::vector<std::string> differences;
     if (record.result != expected.result)
         differences.push_back(call + "expected " + DescribeResult(expected.result) + ", got " +
                               DescribeResult(record.result));
-    const std::string code = CodeDifference(expected, record.seen.sightings, record.watched);
+    const std::string code = CodeDifference(expected, record.seen.sightings, presented);
     if (!code.empty())
         differences.push_back(call + code);
     if (expected.clearsValue && record.valueAfter != 0)

@@ -34,10 +34,12 @@ constexpr HoldTolerance WindowHoldTolerance = {MeasuringEarlyMs, static_cast<dou
 
 // On the stretched screen a code shows only from the presenter's next frame, and goes
 // only with the frame after its end: each edge up to one present period late, so a hold
-// may be seen that much shorter or longer.
+// may be seen that much shorter or longer. While a presenter runs, the screen is read only
+// between its Blts, so a code in the overlay window may be seen that late at each edge too.
 constexpr double PresentedSlackMs = PresentPeriodMs;
 
-HoldTolerance ToleranceFor(HoldPlace place, Watched watched);
+// presented: a presenter stretched surface B across the screen during the call.
+HoldTolerance ToleranceFor(HoldPlace place, bool presented);
 
 // "-5 ms/+100 ms".
 std::string HoldToleranceText(const HoldTolerance &tolerance);
@@ -49,4 +51,5 @@ std::string HoldToleranceText(bool stretched = false);
 // empty when there is none. bandMustBeKept: the band was read from a surface nothing
 // else draws into (or from the screen only the presenter stretches it onto), so it must
 // be back byte for byte after the call.
-std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept);
+std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept,
+                                     bool presented);

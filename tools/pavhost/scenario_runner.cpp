@@ -153,7 +153,7 @@ int RunScenario(const Options &options)
             return Fail(error);
         if (options.check)
             for (const std::string &difference :
-                 CompareCall(record, model.Next(options.calls[i]), watched != Watched::Screen))
+                 CompareCall(record, model.Next(options.calls[i]), watched != Watched::Screen, stretched))
                 summary.failures.push_back(difference);
         windowOpen = stage.Animate(BetweenCallsMs);
     }
