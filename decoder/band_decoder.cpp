@@ -271,6 +271,19 @@ const char *MatrixName(Matrix matrix)
     }
 }
 
+const char *FieldName(BandField field)
+{
+    switch (field) {
+    case BandField::Whole:
+        return "whole";
+    case BandField::Top:
+        return "top";
+    case BandField::Bottom:
+        return "bottom";
+    }
+    return "unknown";
+}
+
 Picture PictureOf(const PixelRows &rows)
 {
     const bool redFirst = rows.order == PixelOrder::Rgb || rows.order == PixelOrder::Rgbx;

@@ -131,4 +131,7 @@ BandReading ReadBandExactly(const PixelRows &picture, int tolerance);
 // "BT.601", "BT.709", "unknown".
 const char *MatrixName(Matrix matrix);
 
+// "whole", "top", "bottom".
+const char *FieldName(BandField field);
+
 }  // namespace band

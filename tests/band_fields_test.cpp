@@ -27,6 +27,7 @@ extern "C" {
 namespace {
 
 using band::BandField;
+using band::FieldName;
 using band::Code;
 using oracle::AllCodes;
 
@@ -157,11 +158,6 @@ std::vector<band::BandReading> ReadThrough(const Path &path, const std::vector<S
 std::string FileName(const char *kind, std::size_t path)
 {
     return std::string("band_fields_") + kind + "_" + std::to_string(path);
-}
-
-const char *FieldName(BandField field)
-{
-    return field == BandField::Whole ? "whole" : field == BandField::Top ? "top" : "bottom";
 }
 
 // Each row as read: its colour and margin.

@@ -61,7 +61,7 @@ std::string WhereTheBandWas(const band::BandGeometry &at)
     if (Narrowed(at))
         parts.push_back(std::string(at.left > 0 ? "between bars" : "beside a bar") + ", " + Columns(at, " to "));
     if (at.field != band::BandField::Whole)
-        parts.push_back(std::string("from one field of an interlaced picture (the ") + FieldName(at.field) +
+        parts.push_back(std::string("from one field of an interlaced picture (the ") + band::FieldName(at.field) +
                         " field)");
     return Joined(parts);
 }
@@ -71,19 +71,6 @@ std::string WhereTheBandWas(const band::BandGeometry &at)
 bool AtTheTopRows(const band::BandGeometry &at)
 {
     return at.top == 0 && at.pitch == 1 && !Narrowed(at) && at.field == band::BandField::Whole;
-}
-
-const char *FieldName(band::BandField field)
-{
-    switch (field) {
-    case band::BandField::Whole:
-        return "whole";
-    case band::BandField::Top:
-        return "top";
-    case band::BandField::Bottom:
-        return "bottom";
-    }
-    return "unknown";
 }
 
 std::string CompactGeometry(const band::BandGeometry &at)

@@ -10,9 +10,6 @@
 // 16 top rows, one pixel each, across the whole width, the frame as it stands.
 bool AtTheTopRows(const band::BandGeometry &at);
 
-// "whole", "top", "bottom".
-const char *FieldName(band::BandField field);
-
 // For a timeline line: "row 0.00, 2.13 px/row", with ", columns 32-223" where bars at
 // the sides narrowed the band.
 std::string CompactGeometry(const band::BandGeometry &at);

@@ -50,7 +50,7 @@ std::string JsonGeometry(const band::BandGeometry &at)
     std::snprintf(text, sizeof text, "{\"top\":%.4f,\"pitch\":%.4f,\"left\":%d,\"right\":", at.top, at.pitch,
                   at.left);
     const std::string right = at.right == 0 ? "null" : std::to_string(at.right);
-    return text + right + ",\"field\":\"" + FieldName(at.field) + "\"}";
+    return text + right + ",\"field\":\"" + band::FieldName(at.field) + "\"}";
 }
 
 // " at: row 0.00, 2.13 px/row, columns 32-223 field: top" away from the top rows; nothing
@@ -61,7 +61,7 @@ std::string TextGeometry(const band::BandGeometry &at)
         return "";
     std::string text = " at: " + CompactGeometry(at);
     if (at.field != band::BandField::Whole)
-        text += std::string(" field: ") + FieldName(at.field);
+        text += std::string(" field: ") + band::FieldName(at.field);
     return text;
 }
 
