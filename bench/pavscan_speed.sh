@@ -5,7 +5,8 @@
 # shows a 1280x720 surface (10 s), one with no band at all (10 s), and a 5 s 2160p60 FFV1
 # file with the band. The files are made once and kept in BUILD_DIR/bench-media.
 #
-#   bench/pavscan_speed.sh [BUILD_DIR]      (default build-native; THREADS, ROUNDS from the environment)
+#   bench/pavscan_speed.sh [BUILD_DIR]      (default build-native; THREADS, ROUNDS and FILES, the names of
+#                                            the files to time, from the environment)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-native}"
@@ -106,7 +107,7 @@ echo "pavscan beside ffmpeg decoding alone (ffmpeg -threads N -i FILE -f null -)
 printf '%-32s %7s %12s %12s %7s %7s  %s\n' file frames "ffmpeg fps" "pavscan fps" ratio goal "pavscan read"
 missing=0
 [ -x "$pavscan" ] || { echo "(no $pavscan yet: build it, e.g. cmake --build $build --target pavscan)"; missing=1; }
-for name in h264-1080p60-60s.mkv h264-1080p60-stretched-10s.mkv h264-1080p60-no-band-10s.mkv ffv1-2160p60-5s.mkv; do
+for name in ${FILES:-h264-1080p60-60s.mkv h264-1080p60-stretched-10s.mkv h264-1080p60-no-band-10s.mkv ffv1-2160p60-5s.mkv}; do
   file="$media/$name"
   cat "$file" >/dev/null   # both read it from the page cache
   frames=$(frames_of "$file")

@@ -31,7 +31,8 @@ struct Sighting {
     double duration;           // end - start
     long frames;               // frames fed that showed it (repeated and vouched-for doubtful ones included)
     double weakestMargin;      // the smallest row margin over those frames that spelled it
-    BandGeometry geometry = {0, 1, 0, 0};   // where its first frame read it: a run opens on a clear frame
+    // Where its first clear frame read it: doubtful frames that led in to it come before.
+    BandGeometry geometry = {0, 1, 0, 0};
 };
 
 // Frames that leave a code possible without spelling it (a row smeared by the encoder, a
@@ -54,7 +55,7 @@ struct OpenRun {
     long frames;
     double weakestMargin;
     bool reported;          // codes always; a band only where the plug-in shows one
-    BandGeometry geometry;  // its first frame's
+    BandGeometry geometry;  // its first clear frame's
     // A code's doubtful frames since its last clear one: counted in where another clear
     // frame of it follows, or the plug-in's own band after a code (the closing fill, the
     // overlay's black band); otherwise the run ends at its last clear frame.

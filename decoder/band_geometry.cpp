@@ -1,7 +1,9 @@
 #include "decoder/band_geometry.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -46,6 +48,9 @@ constexpr double MaxStrayShare = 0.05;
 // A row brighter than this (luma, 0-1) may be one of the band's coloured rows; rows this
 // near in luma are one level, as lossy coding leaves a row drawn over several.
 constexpr double MinPeakLuma = 0.05, PeakFlatness = 0.02;
+// A band standing one row a code row below a bar steps up from it: the row above its first
+// is at most this share of its luma (a linear lowpass leaves a half).
+constexpr double MaxStandingStepShare = 0.75;
 // The band's coloured rows 0, 2, .. 12 are taken as a train of peaks spaced alike within this share.
 constexpr double MaxGapDeviation = 0.3;
 // A code fits where no row compared lies farther from what the scaler would have drawn
@@ -63,6 +68,8 @@ constexpr double BelowRinging = 0.15;
 // Every code row must make up this much of some picture row compared: a row the scaler
 // dropped cannot be vouched for.
 constexpr double MinRowShare = 0.5;
+// A code row making up this much of a row that lies beyond the tolerances is in doubt.
+constexpr double InDoubtShare = 0.25;
 // 4:2:0 chroma is filtered down from the rows by scalers and encoders alike: a pair's own
 // mean, or a linear or cubic filter over the pairs around it (reaching this many rows past
 // the pair), and its strength varies from that to twice that.
@@ -117,19 +124,24 @@ int SampleAt(const Picture &picture, int component, int x, int y)
 }
 
 // Whether column `x` changes often enough down the rows to be picture rather than a bar.
+// Each change is measured from the samples at the last one, not from the row above: a
+// smooth gradient, which a vertical lowpass leaves without a single steep step (and the
+// band above it nearly flat), is picture too.
 bool ShowsPicture(const Picture &picture, int x)
 {
     const int tolerance = ChangeTolerance8Bit << (picture.depth - 8);
-    int previous[3] = {SampleAt(picture, 0, x, 0), SampleAt(picture, 1, x, 0), SampleAt(picture, 2, x, 0)};
+    int level[3] = {SampleAt(picture, 0, x, 0), SampleAt(picture, 1, x, 0), SampleAt(picture, 2, x, 0)};
     int changes = 0;
     for (int y = 1; y < picture.rows && changes < MinColumnChanges; ++y) {
+        const int samples[3] = {SampleAt(picture, 0, x, y), SampleAt(picture, 1, x, y), SampleAt(picture, 2, x, y)};
         bool changed = false;
-        for (int c = 0; c < 3; ++c) {
-            const int sample = SampleAt(picture, c, x, y);
-            changed = changed || std::abs(sample - previous[c]) > tolerance;
-            previous[c] = sample;
+        for (int c = 0; c < 3; ++c)
+            changed = changed || std::abs(samples[c] - level[c]) > tolerance;
+        if (changed) {
+            ++changes;
+            for (int c = 0; c < 3; ++c)
+                level[c] = samples[c];
         }
-        changes += changed;
     }
     return changes >= MinColumnChanges;
 }
@@ -376,6 +388,8 @@ struct Fit {
     double total = Infinity;   // the rows' squared distances on average
     std::array<int, BandRows> clearestRow{};   // the picture row most of each code row
     bool everyRowSeen = false;
+    // The code rows, a bit each, making up InDoubtShare or more of a row beyond the tolerances.
+    std::uint16_t rowsBeyond = 0;
 };
 
 // The chroma drawn for the row pair that shares one chroma sample (4:2:0).
@@ -498,6 +512,36 @@ const PairWeights &FilterWeights(Kernel filter)
     return weights[static_cast<int>(filter)];
 }
 
+// A fit compares at most this many rows: the band's at the widest pitch, and a kernel's
+// reach above it.
+constexpr int MostRowsCompared = 256;
+
+// The picture row most of each code row, among the rows a fit compared, and whether each
+// code row made up enough of one.
+struct Clearest {
+    std::array<int, BandRows> row{};
+    bool everyRowSeen = false;
+};
+
+// A pair's chroma as a scaler converting to 4:2:0 draws it, with the code rows making up
+// enough of it, a bit each.
+struct ScaledPair {
+    PairChroma chroma;
+    std::uint16_t codeRows;
+    bool readsBelow;    // whether it took in rows below the band, as measured
+    long frame = -1;    // the frame of a followed geometry it was drawn in; -1: not drawn
+};
+
+// What one row shows against a fit's drawn rows: whether it is left out, its distance by
+// rendering, and the code rows that make up enough of the chroma a Y'CbCr scaler drew for it.
+struct ComparedRow {
+    long frame = -1;   // the frame of a followed geometry it was compared in; -1: not yet
+    bool readsBelow;   // whether it took in rows below the band, as measured
+    bool leftOut;
+    std::array<double, RenderingCount> distance;
+    std::uint16_t scaledRows;
+};
+
 // What a fit predicts of one code's rows at one placement and kernel, drawn as far up as
 // fits have needed. It depends on the picture's layout and rows given, never on what they show.
 struct Prediction {
@@ -506,8 +550,17 @@ struct Prediction {
     std::vector<Triple> ycbcr, unclipped;
     // The pairs' chroma by each filter, where it takes in no row below the band.
     std::vector<std::array<std::optional<PairChroma>, 3>> filtered;
-    // The pairs as a scaler converting to 4:2:0 draws them, the rows below the band unknown.
+    // The pairs as a scaler converting to 4:2:0 draws them, the rows below the band unknown;
+    // and their chroma, by range (full, limited), where the rows below are known.
     std::vector<std::optional<DrawnRow>> scaled;
+    std::array<std::vector<ScaledPair>, 2> scaledPairs;
+    // What each row compared, by range (full, limited): a row compares alike in any frame
+    // where neither it nor any row below the band has changed since.
+    std::array<std::vector<ComparedRow>, 2> compared;
+    // The rows last compared in full, a bit each from the band's last row up, and the
+    // clearest rows they gave.
+    std::optional<std::bitset<MostRowsCompared>> clearestOf;
+    Clearest clearest;
 };
 
 // The predictions of a followed geometry's fits, kept from frame to frame for one layout.
@@ -530,15 +583,49 @@ struct Predictions {
         }
     };
     std::unordered_map<Key, Prediction, KeyHash> kept;
+    // Frames whose measured rows changed, counted; by row, the frame it last changed in,
+    // and from each row down the latest of those.
+    long frame = 0;
+    std::vector<long> changedIn, changedFrom;
+
+    // Whether `compared`, row `row` of a fit whose last row is `last`, compares so still.
+    bool StillHolds(const ComparedRow &compared, int row, int last) const
+    {
+        return compared.frame >= changedIn[static_cast<std::size_t>(row)] &&
+               (!compared.readsBelow || StillHoldsBelow(compared.frame, last));
+    }
+
+    // Whether no row below `last` has changed since `frame`: where the picture ends with the
+    // band, its last row, which rows taken past the picture's foot repeat.
+    bool StillHoldsBelow(long frame, int last) const
+    {
+        return frame >= changedFrom[std::min(static_cast<std::size_t>(last) + 1, changedIn.size() - 1)];
+    }
+
+    // A frame's fits ask for the predictions in the order the last frame's did, as a rule:
+    // each is looked for first where that order had it.
+    std::vector<std::pair<Key, Prediction *>> order;
+    std::size_t next = 0;
 
     Prediction &At(const Key &key, int from, int end)
     {
+        if (next < order.size() && order[next].first == key)
+            return *order[next++].second;
         if (kept.size() >= MostKept && kept.find(key) == kept.end())
-            kept.clear();
+            Clear();
         auto [at, added] = kept.try_emplace(key);
         if (added)
             Start(at->second, from, end);
+        order.resize(std::max(order.size(), next + 1));
+        order[next++] = {key, &at->second};
         return at->second;
+    }
+
+    void Clear()
+    {
+        kept.clear();
+        order.clear();
+        next = 0;
     }
 
     static void Start(Prediction &prediction, int from, int end)
@@ -550,8 +637,20 @@ struct Predictions {
         prediction.unclipped.resize(size);
         prediction.filtered.resize(static_cast<std::size_t>((end - (from & ~1)) / 2 + 1));
         prediction.scaled.resize(static_cast<std::size_t>((end >> 1) - (from >> 1) + 1));
+        for (std::vector<ScaledPair> &pairs : prediction.scaledPairs)
+            pairs.resize(prediction.scaled.size());
     }
 };
+
+// The code rows, a bit each, that make up `share` or more of `drawn`.
+std::uint16_t CodeRowsMakingUp(const DrawnRow &drawn, double share)
+{
+    std::uint16_t codeRows = 0;
+    for (int k = 0; k < BandRows; ++k)
+        if (drawn.weights[k] >= share)
+            codeRows = static_cast<std::uint16_t>(codeRows | 1u << k);
+    return codeRows;
+}
 
 // The rows a fit compares, drawn on demand from the band's foot up, with what the chroma
 // filters and a Y'CbCr scaler make of the pairs. Below the band the chroma is the picture's
@@ -573,8 +672,8 @@ public:
             prediction_ = &rows.predictions->At(
                 {codeRows.data(), placement.top, placement.pitch, placement.barAdded, kernel, rows.interpretation.matrix}, from_, end);
         } else {
-            Predictions::Start(own_, from_, end);
-            prediction_ = &own_;
+            Predictions::Start(own_.emplace(), from_, end);
+            prediction_ = &*own_;
         }
     }
 
@@ -624,6 +723,7 @@ public:
         for (int i = 0; i < 2 * ChromaReach; ++i) {
             const int at = (row & ~1) - ChromaReach + 1 + i;
             const bool measured = at > last_;
+            readBelow_ = readBelow_ || measured;
             const Triple &ycbcr = measured ? rows_.normalised[std::clamp(at, 0, count - 1)] : prediction_->ycbcr[at - from_];
             pair.cb += weights[i] * ycbcr[1];
             pair.cr += weights[i] * ycbcr[2];
@@ -661,6 +761,7 @@ public:
         for (int i = 0; i < 2 * ChromaReach; ++i) {
             const int at = std::clamp(2 * pair - ChromaReach + 1 + i, 0, count - 1);
             Triple ycbcr = rows_.normalised[at];
+            readBelow_ = readBelow_ || at > last_;
             if (at <= last_) {
                 const DrawnRow source = DrawRow(codeRows_, {placement_.top, 1}, Kernel::Nearest, above_, at);
                 ycbcr = RgbToYCbCr(source.rgb, rows_.interpretation.matrix);
@@ -678,35 +779,101 @@ public:
     // taken as what they show.
     PairChroma Scaled(int row)
     {
-        if ((row >> 1) != scaledPair_) {
-            scaledPair_ = row >> 1;
-            const Placement half{placement_.top / 2, placement_.pitch / 2};
-            const std::size_t index = static_cast<std::size_t>(scaledPair_ - (from_ >> 1));
-            std::optional<DrawnRow> unknownBelow;
-            std::optional<DrawnRow> &kept = index < prediction_->scaled.size() ? prediction_->scaled[index] : unknownBelow;
-            if (!kept)
-                kept = DrawRow(codeRows_, half, kernel_, above_, scaledPair_);
-            // Only a pair whose kernel reaches below the band takes in the rows there.
-            std::optional<DrawnRow> reaching;
-            if (kept->unknownWeight != 0) {
-                if (!below_)
-                    below_ = RowsBelow(rows_, placement_, kernel_);
-                reaching = DrawRow(codeRows_, half, kernel_, above_, scaledPair_, *below_);
-            }
-            const DrawnRow &drawn = reaching ? *reaching : *kept;
-            for (int k = 0; k < BandRows; ++k)
-                scaledShares_[k] = std::max(scaledShares_[k], drawn.weights[k]);
-            const Triple ycbcr = RgbToYCbCr(drawn.unclipped, rows_.interpretation.matrix);
-            scaled_ = {ycbcr[1], ycbcr[2], drawn.unknownWeight};
-        }
-        return scaled_;
+        const int pair = row >> 1;
+        const std::size_t index = static_cast<std::size_t>(pair - (from_ >> 1));
+        std::vector<ScaledPair> &pairs = prediction_->scaledPairs[rows_.interpretation.limitedRange];
+        ScaledPair unkept;
+        ScaledPair &scaled = index < pairs.size() ? pairs[index] : unkept;
+        // Drawn for this frame, or drawn of the code alone, or of rows below the band that
+        // have not changed since.
+        const bool holds = scaled.frame >= 0 && (!scaled.readsBelow || rows_.predictions == nullptr ||
+                                                 rows_.predictions->StillHoldsBelow(scaled.frame, last_));
+        if (!holds)
+            scaled = DrawScaled(pair, index);
+        readBelow_ = readBelow_ || scaled.readsBelow;
+        scaledRows_ = scaled.codeRows;
+        return scaled.chroma;
     }
 
-    // Whether each code row made up enough of some chroma row Scaled gave.
-    bool ScaledChromaSeesEveryRow() const
+    ScaledPair DrawScaled(int pair, std::size_t index)
     {
-        return std::all_of(scaledShares_.begin(), scaledShares_.end(),
-                           [](double share) { return share >= MinChromaShare; });
+        const Placement half{placement_.top / 2, placement_.pitch / 2};
+        std::optional<DrawnRow> unknownBelow;
+        std::optional<DrawnRow> &kept = index < prediction_->scaled.size() ? prediction_->scaled[index] : unknownBelow;
+        if (!kept)
+            kept = DrawRow(codeRows_, half, kernel_, above_, pair);
+        // Only a pair whose kernel reaches below the band takes in the rows there.
+        std::optional<DrawnRow> reaching;
+        if (kept->unknownWeight != 0) {
+            if (!below_)
+                below_ = RowsBelow(rows_, placement_, kernel_);
+            reaching = DrawRow(codeRows_, half, kernel_, above_, pair, *below_);
+        }
+        const DrawnRow &drawn = reaching ? *reaching : *kept;
+        const Triple ycbcr = RgbToYCbCr(drawn.unclipped, rows_.interpretation.matrix);
+        return {{ycbcr[1], ycbcr[2], drawn.unknownWeight}, CodeRowsMakingUp(drawn, MinChromaShare),
+                reaching.has_value(), rows_.predictions != nullptr ? rows_.predictions->frame : 0};
+    }
+
+    // Of the rows `compared`, a bit each from the band's last row up.
+    Clearest ClearestOf(const std::bitset<MostRowsCompared> &compared)
+    {
+        if (rows_.predictions != nullptr && prediction_->clearestOf == compared)
+            return prediction_->clearest;
+        std::array<double, BandRows> shares{};
+        Clearest clearest;
+        for (int row = last_; row > last_ - MostRowsCompared && row >= from_; --row)
+            if (compared[static_cast<std::size_t>(last_ - row)]) {
+                const DrawnRow &drawn = Row(row);
+                for (int k = 0; k < BandRows; ++k)
+                    if (drawn.weights[k] >= shares[k]) {
+                        shares[k] = drawn.weights[k];
+                        clearest.row[k] = row;
+                    }
+            }
+        clearest.everyRowSeen =
+            std::all_of(shares.begin(), shares.end(), [](double share) { return share >= MinRowShare; });
+        if (rows_.predictions != nullptr) {
+            prediction_->clearestOf = compared;
+            prediction_->clearest = clearest;
+        }
+        return clearest;
+    }
+
+    // Scaled's chroma on average over the coded block that holds row `row`, as BlockMean's;
+    // Scaled then gives another row's pair afresh.
+    PairChroma ScaledBlockMean(int row)
+    {
+        PairChroma mean{0, 0, 0};
+        for (int pair = BlockOf(row); pair < BlockOf(row) + CodedBlockRows; pair += 2) {
+            const PairChroma chroma = Scaled(pair);
+            mean.cb += chroma.cb * 2 / CodedBlockRows;
+            mean.cr += chroma.cr * 2 / CodedBlockRows;
+            mean.unknownWeight = std::max(mean.unknownWeight, chroma.unknownWeight);
+        }
+        return mean;
+    }
+
+    // The code rows that made up enough of the chroma row Scaled last gave.
+    std::uint16_t ScaledRows() const { return scaledRows_; }
+
+    // Row `row` compared by `compare`, or as an earlier frame compared it where that holds
+    // still; whether the comparing took in rows below the band, as measured, noted.
+    template <typename Comparer>
+    ComparedRow Compared(int row, Comparer compare)
+    {
+        readBelow_ = false;
+        if (rows_.predictions == nullptr)
+            return compare();
+        std::vector<ComparedRow> &kept = prediction_->compared[rows_.interpretation.limitedRange];
+        kept.resize(static_cast<std::size_t>(last_ - from_ + 1));
+        ComparedRow &compared = kept[static_cast<std::size_t>(row - from_)];
+        if (!rows_.predictions->StillHolds(compared, row, last_)) {
+            compared = compare();
+            compared.frame = rows_.predictions->frame;
+            compared.readsBelow = compared.readsBelow || readBelow_;
+        }
+        return compared;
     }
 
 private:
@@ -733,11 +900,10 @@ private:
     bool blocks_;   // whether BlockMean is wanted: sharp rows only
     int from_;
     std::optional<std::vector<Triple>> below_;   // for Scaled, once wanted
-    Prediction own_;   // where no geometry is followed
+    std::optional<Prediction> own_;   // where no geometry is followed
     Prediction *prediction_;
-    int scaledPair_ = std::numeric_limits<int>::min();
-    PairChroma scaled_{};
-    std::array<double, BandRows> scaledShares_{};   // each code row's most in any chroma row Scaled drew
+    std::uint16_t scaledRows_ = 0;   // the code rows making up enough of the pair Scaled last gave, a bit each
+    mutable bool readBelow_ = false;   // whether the row being compared took them in
 };
 
 // Whether `row`, the last one a fit at `placement` compares, with the picture below it, may
@@ -750,6 +916,48 @@ bool RingedFromBelow(Placement placement, int row, int last, int count)
     const int codeRow =
         std::min(BandRows - 1, static_cast<int>(std::floor((row + 0.5 - placement.top) / placement.pitch)));
     return row - 1 >= placement.top + codeRow * placement.pitch;
+}
+
+// Row `row` of the rows a fit compares, the last of which is `last`, against `drawnRow`.
+ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, Placement placement,
+                       Kernel kernel, int row, int last)
+{
+    const int count = static_cast<int>(rows.measured.size());
+    // The row below the band may have rung into its last row.
+    const bool ringedInto = row == last && row + 1 < count;
+    ComparedRow compared{-1, ringedInto, false, {}, 0};
+    // A row that takes in the picture below the band need not be one colour, nor one
+    // that lossy coding rang the picture below into.
+    if (!rows.measured[row].uniform && (drawnRow.unknownWeight > 0 || RingedFromBelow(placement, row, last, count))) {
+        compared.leftOut = true;
+        return compared;
+    }
+    // The band's last row may share its chroma with the picture's first row below it,
+    // which need not be one colour: its luma alone is then compared.
+    const bool chromaOfBelow = drawn.Pairs() && (row | 1) > last && rows.measured[row].lumaUniform;
+    for (int r = 0; r < RenderingsOf(rows.picture); ++r) {
+        const Rendering rendering = RenderingAt(rows.picture, r);
+        double distance = Infinity;
+        if (rows.measured[row].uniform || chromaOfBelow) {
+            const Triple &ycbcr = rendering.inYCbCr ? drawn.UnclippedYCbCr(row) : drawn.YCbCr(row);
+            PairChroma pair{}, block{};
+            // The coder flattens weak chroma in its blocks however the scaler drew it.
+            const bool flattened = drawn.Pairs() && kernel == Kernel::Nearest;
+            if (flattened)
+                block = rendering.inYCbCr ? drawn.ScaledBlockMean(row) : drawn.BlockMean(row, rendering.chromaFilter);
+            if (drawn.Pairs())
+                pair = rendering.inYCbCr ? drawn.Scaled(row) : drawn.Filtered(row, rendering.chromaFilter);
+            if (drawn.Pairs() && rendering.inYCbCr)
+                compared.scaledRows = drawn.ScaledRows();
+            if (!rows.measured[row].uniform)
+                pair.unknownWeight = Infinity;
+            distance = Distance(rows, row, drawnRow, ycbcr, drawn.Pairs() ? &pair : nullptr,
+                                flattened ? &block : nullptr, !rendering.inYCbCr,
+                                ringedInto ? &rows.normalised[row + 1] : nullptr);
+        }
+        compared.distance[r] = distance;
+    }
+    return compared;
 }
 
 // A fit whose worst row lies past `cutoff` (one its caller has no use for) is left
@@ -771,57 +979,35 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
     Fit fits[RenderingCount];
     for (int r = 0; r < renderings; ++r)
         fits[r].worst = fits[r].total = 0;
-    std::array<double, BandRows> clearest{};
-    std::array<int, BandRows> clearestRow{};
+    std::bitset<MostRowsCompared> comparedRows;   // a bit each from `last` up
     int compared = 0;
+    unsigned scaledRows = 0;   // the code rows making up enough of some chroma row a Y'CbCr scaler drew
     // From the foot up: the rows that tell the codes apart come first, so a wrong code is
     // left off soonest.
     for (int row = last; row >= first; --row) {
         const DrawnRow &drawnRow = drawn.Row(row);
-        // A row that takes in the picture below the band need not be one colour, nor one
-        // that lossy coding rang the picture below into.
-        if (!rows.measured[row].uniform &&
-            (drawnRow.unknownWeight > 0 || RingedFromBelow(placement, row, last, count)))
+        const ComparedRow shown =
+            drawn.Compared(row, [&] { return CompareRow(rows, drawn, drawnRow, placement, kernel, row, last); });
+        if (shown.leftOut)
             continue;
-        // The band's last row may share its chroma with the picture's first row below it,
-        // which need not be one colour: its luma alone is then compared.
-        const bool chromaOfBelow = drawn.Pairs() && (row | 1) > last && rows.measured[row].lumaUniform;
         double nearest = Infinity;
         for (int r = 0; r < renderings; ++r) {
-            const Rendering rendering = RenderingAt(rows.picture, r);
-            double distance = Infinity;
-            if (rows.measured[row].uniform || chromaOfBelow) {
-                const Triple &ycbcr = rendering.inYCbCr ? drawn.UnclippedYCbCr(row) : drawn.YCbCr(row);
-                PairChroma pair{}, block{};
-                const bool filtered = drawn.Pairs() && !rendering.inYCbCr;
-                const bool flattened = filtered && kernel == Kernel::Nearest;
-                if (drawn.Pairs())
-                    pair = rendering.inYCbCr ? drawn.Scaled(row) : drawn.Filtered(row, rendering.chromaFilter);
-                if (flattened)
-                    block = drawn.BlockMean(row, rendering.chromaFilter);
-                if (!rows.measured[row].uniform)
-                    pair.unknownWeight = Infinity;
-                distance = Distance(rows, row, drawnRow, ycbcr, drawn.Pairs() ? &pair : nullptr,
-                                    flattened ? &block : nullptr, !rendering.inYCbCr,
-                                    row == last && row + 1 < count ? &rows.normalised[row + 1] : nullptr);
-            }
-            fits[r].worst = std::max(fits[r].worst, distance);
-            fits[r].total += distance * distance;
+            fits[r].worst = std::max(fits[r].worst, shown.distance[r]);
+            fits[r].total += shown.distance[r] * shown.distance[r];
             nearest = std::min(nearest, fits[r].worst);
+            if (shown.distance[r] > 1)
+                fits[r].rowsBeyond |= CodeRowsMakingUp(drawnRow, InDoubtShare);
         }
+        scaledRows |= shown.scaledRows;
         ++compared;
         if (nearest > FarOff || nearest > cutoff)
             return Fit{nearest, Infinity, {}, false};
-        for (int k = 0; k < BandRows; ++k)
-            if (drawnRow.weights[k] >= clearest[k]) {
-                clearest[k] = drawnRow.weights[k];
-                clearestRow[k] = row;
-            }
+        comparedRows.set(static_cast<std::size_t>(last - row));
     }
     if (compared == 0)
         return Fit{};
     // An interlacer's lowpass scales nothing: its 4:2:0 chroma comes of the blurred rows.
-    if (drawn.Pairs() && (IsLowpass(kernel) || !drawn.ScaledChromaSeesEveryRow()))
+    if (drawn.Pairs() && (IsLowpass(kernel) || scaledRows != (1u << BandRows) - 1))
         for (int r = 0; r < renderings; ++r)
             if (RenderingAt(rows.picture, r).inYCbCr)
                 fits[r].worst = fits[r].total = Infinity;
@@ -830,8 +1016,9 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
         if (fits[r].worst < fit.worst || (fits[r].worst == fit.worst && fits[r].total < fit.total))
             fit = fits[r];
     fit.total /= compared;
-    fit.clearestRow = clearestRow;
-    fit.everyRowSeen = std::all_of(clearest.begin(), clearest.end(), [](double share) { return share >= MinRowShare; });
+    const Clearest clearest = drawn.ClearestOf(comparedRows);
+    fit.clearestRow = clearest.row;
+    fit.everyRowSeen = clearest.everyRowSeen;
     return fit;
 }
 
@@ -965,6 +1152,18 @@ bool Clear(const Found &found)
     return found.code != Code::None && found.fit.worst <= worst && found.margin >= MinFitMargin;
 }
 
+// A scaled band's fit this many tolerances off, no farther, as far from every other code
+// as a clear fit is, leaves its code possible without reading it: a frame that lossy coding
+// smeared, which the frames about it may vouch for. Through x264 at crf 23 such frames lay
+// within 1.25 of the tolerances, where the nearest wrong rows lay 1.9 off.
+constexpr double DoubtfulWorst = 1.5;
+
+bool Doubtful(const Found &found)
+{
+    return found.code != Code::None && !IsLowpass(found.kernel) && found.fit.worst <= DoubtfulWorst &&
+           found.margin >= MinFitMargin;
+}
+
 // Whether columns [from, to) of `row` are one dark colour, as a bar is.
 bool IsBar(const Rows &rows, int from, int to, int row)
 {
@@ -1006,6 +1205,22 @@ void Report(const Rows &rows, const Found &found, BandReading &reading)
                                              static_cast<int>(values[2] + 0.5)};
         reading.rows.push_back({measured, codeRows[k], PaletteName(codeRows[k]), found.margin, true});
     }
+}
+
+// A doubtful fit as the top rows report doubt: no code; each code row matched to its
+// colour, but where it makes up a row beyond the tolerances, only not ruled out.
+void ReportDoubtful(const Rows &rows, const Found &found, BandReading &reading)
+{
+    Report(rows, found, reading);
+    reading.code = Code::None;
+    for (int k = 0; k < BandRows; ++k)
+        if ((found.fit.rowsBeyond >> k & 1u) != 0) {
+            RowReading &row = reading.rows[static_cast<std::size_t>(k)];
+            row.possibleColours = 1u << row.paletteIndex;
+            row.paletteIndex = -1;
+            row.colourName = PaletteName(-1);
+            row.margin = 0;
+        }
 }
 
 // Whether the rows well inside the band about `placement` are each one colour. A fit
@@ -1067,12 +1282,28 @@ struct FollowedGeometry::Kept {
         const Layout now(picture);
         if (!layout || !(*layout == now)) {
             layout = now;
-            predictions.kept.clear();
+            predictions.Clear();
             measured.clear();
         }
         if (rows != measured) {
+            Changed(rows);
             measured = rows;
             refined.clear();
+        }
+    }
+
+    // Marks the rows that `rows` measures otherwise than the last frame did (all, where it
+    // kept none) as changed in a frame of their own.
+    void Changed(const std::vector<MeasuredRow> &rows)
+    {
+        const long frame = ++predictions.frame;
+        predictions.next = 0;
+        predictions.changedIn.resize(rows.size(), frame);
+        predictions.changedFrom.assign(rows.size() + 1, 0);
+        for (std::size_t row = rows.size(); row-- > 0;) {
+            if (row >= measured.size() || !(rows[row] == measured[row]))
+                predictions.changedIn[row] = frame;
+            predictions.changedFrom[row] = std::max(predictions.changedIn[row], predictions.changedFrom[row + 1]);
         }
     }
 
@@ -1092,9 +1323,10 @@ namespace {
 
 // The code that the rows between `content`'s bars fit clearly and alone, about `known` or
 // else about every train of peaks they show; `reading` as it is where none does. Following
-// a geometry, `kept` holds what earlier frames' fits there found.
+// a geometry, `kept` holds what earlier frames' fits there found. `fits`, where given,
+// counts the fits run.
 BandReading ReadBetween(const Picture &picture, Span content, std::optional<Placement> known, BandReading reading,
-                        FollowedGeometry::Kept *kept = nullptr)
+                        FollowedGeometry::Kept *kept = nullptr, int *fits = nullptr)
 {
     // Scalers ring at the bars' edges: the rows are measured a little inside them.
     const int inset = 2 + (content.right - content.left) / 64;
@@ -1124,13 +1356,22 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
     }
     // A lowpass blurs dark rows below bright ones out of the train of peaks: a band one row
     // a code row is tried where it stands wherever its first row is bright enough to be
-    // coloured and its rows are each one colour.
+    // coloured, steps up from the row above it (the band starts at the picture's top or
+    // below a darker bar; a smooth gradient, each row one colour, never steps) and its rows
+    // are each one colour.
     std::vector<Placement> standing;
     for (int top = 0; !known && top + BandRows <= picture.rows; ++top)
-        if (LumaOf(tagged, top) >= MinPeakLuma && MiddleRowsUniform(measured, {static_cast<double>(top), 1}))
+        if (LumaOf(tagged, top) >= MinPeakLuma &&
+            (top == 0 || LumaOf(tagged, top - 1) <= MaxStandingStepShare * LumaOf(tagged, top)) &&
+            MiddleRowsUniform(measured, {static_cast<double>(top), 1}))
             standing.push_back({static_cast<double>(top), 1});
     std::optional<Found> chosen;
     std::optional<Rows> chosenRows;
+    // Following a geometry, where no code fits clearly: the best doubtful fit, and every code
+    // that one fitted.
+    std::optional<Found> doubtful;
+    std::optional<Rows> doubtfulRows;
+    unsigned doubtfulCodes = 0;
     std::size_t tried = 0;
     for (std::size_t tier = 0; tier < tiers.size() && !chosen; ++tier)
         for (std::size_t candidate = 0; candidate < roughs.size() + standing.size(); ++candidate)
@@ -1140,9 +1381,18 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
                 Rows rows = Normalised(picture, content, measured, interpretation,
                                        kept != nullptr ? &kept->predictions : nullptr);
                 auto refine = [&] {
+                    if (fits != nullptr)
+                        ++*fits;
                     return Refine(rows, rough, stands, candidate < roughs.size() ? sharps[candidate] : std::nullopt);
                 };
                 const Found found = kept != nullptr ? kept->Refined(tried++, refine) : refine();
+                if (kept != nullptr && !Clear(found) && Doubtful(found) && BarsBeside(rows, found, inset)) {
+                    doubtfulCodes |= 1u << static_cast<int>(found.code);
+                    if (!doubtful || Better(found.fit, doubtful->fit)) {
+                        doubtful = found;
+                        doubtfulRows.emplace(rows);
+                    }
+                }
                 if (!Clear(found) || !BarsBeside(rows, found, inset))
                     continue;
                 if (chosen && chosen->code != found.code)
@@ -1154,17 +1404,19 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
             }
     if (chosen)
         Report(*chosenRows, *chosen, reading);
+    else if (doubtful && doubtfulCodes == 1u << static_cast<int>(doubtful->code))
+        ReportDoubtful(*doubtfulRows, *doubtful, reading);
     return reading;
 }
 
 }  // namespace
 
-BandReading ReadBandByGeometry(const Picture &picture, BandReading reading)
+BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits)
 {
     if (picture.rows < BandRows)
         return reading;
     const std::optional<Span> content = ContentSpan(picture);
-    return content ? ReadBetween(picture, *content, std::nullopt, std::move(reading)) : reading;
+    return content ? ReadBetween(picture, *content, std::nullopt, std::move(reading), nullptr, fits) : reading;
 }
 
 bool LooksStretchedFromTheTop(const BandReading &topRows)

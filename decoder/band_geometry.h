@@ -12,19 +12,26 @@ namespace band {
 // `reading` as ReadBand made it from the picture's top rows, which spelled no code; the
 // picture readable, as ReadBand requires. Where the rows below, taken as a scaler would
 // have drawn each code, fit one code clearly and no other: that code read at its
-// geometry; otherwise `reading` as it is.
-BandReading ReadBandByGeometry(const Picture &picture, BandReading reading);
+// geometry; otherwise `reading` as it is. Its first step, measuring the rows and finding
+// where they might hold a band, is cheap (tens to hundreds of microseconds at 1080p); the
+// fits of the codes there are not (about a millisecond each). `fits`, where given, is
+// raised by the number of fits run: none where no rows look like a band at all.
+BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits = nullptr);
 
 // The same, with the search left out: the code read only where the rows about `geometry`
-// (one that a search reported) fit it as clearly as a search requires; otherwise `reading`
-// as it is. About a millisecond whatever the width (the fits go row by row), where a
+// (one that a search reported) fit it as clearly as a search requires. Where they fit one
+// code alone, only a little beyond the tolerances (a frame smeared by lossy coding): a
+// reading of no code that leaves that code possible, its rows in doubt not ruled out
+// (RowReading::possibleColours), so that a detector may count the frame where clear frames
+// vouch for it. Otherwise `reading` as it is. About a millisecond whatever the width (the fits go row by row), where a
 // search of a picture 1920 wide takes 12-17.
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading);
 
 // ReadBandAt for a video's frames, one after another, at one geometry: what a fit there
 // predicts of each code's rows does not depend on the frame, so it is drawn once and kept;
-// a frame whose measured rows are the previous frame's reads as that frame did. Each
-// reading is exactly ReadBandAt's.
+// so is what each row showed against it, until that row (or, where it took them in, the
+// rows below the band) measures otherwise; a frame whose measured rows are the previous
+// frame's reads as that frame did. Each reading is exactly ReadBandAt's.
 class FollowedGeometry {
 public:
     explicit FollowedGeometry(const BandGeometry &geometry);

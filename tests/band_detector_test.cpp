@@ -3,7 +3,9 @@
 // apart from a picture that merely has a red, white or black top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "decoder/band_detector.h"
+#include "decoder/band_geometry.h"
 #include "decoder/code_oracle.h"
 
 namespace {
@@ -472,11 +475,12 @@ TEST(BandDetector, EndsAHoldOneFramePeriodAfterItsLastFrame)
     }
 }
 
-// 64 x 24 BGRX pictures: photo-like noise, with a code or a solid top painted over it.
-std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, double timestamp)
+// The band's rows as `shows` paints them; none: the picture beneath. A scaled band is read
+// by a fit, not row by row, and its rows in doubt are nudged only a little past what the
+// fit allows, a tenth of the way to blue, as lossy coding smears a frame.
+std::array<std::optional<band::Rgb>, 16> BandRowsOf(Shows shows, bool scaled)
 {
-    constexpr int Width = 64, Height = 24;
-    std::array<std::optional<band::Rgb>, 16> painted;   // none: the picture beneath
+    std::array<std::optional<band::Rgb>, 16> painted;
     auto paint = [&](const std::array<int, 16> &indices) {
         for (int row = 0; row < 16; ++row)
             painted[row] = oracle::Palette[indices[row]].rgb;
@@ -486,26 +490,67 @@ std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, d
     } else if (InDoubt(shows)) {
         const Doubt doubt = DoubtOf(shows);
         paint(CodeRows(doubt.code));
-        for (int row : doubt.rows)
-            painted[row] = doubt.painted;
+        for (int row : doubt.rows) {
+            const band::Rgb colour = *painted[row];
+            painted[row] = scaled ? band::Rgb{colour.r, colour.g, static_cast<std::uint8_t>(colour.b + 30)}
+                                  : doubt.painted;
+        }
     } else if (shows != Shows::Nothing) {
         painted.fill(oracle::Palette[ReadingOf(shows).rows[0].paletteIndex].rgb);
     }
+    return painted;
+}
 
+// 64-pixel BGRX rows of photo-like noise, with `band` painted over the top, each row
+// `pitch` picture rows tall and blended into the next as a bilinear scaler blends them.
+std::vector<std::uint8_t> PictureWith(const std::array<std::optional<band::Rgb>, 16> &band, double pitch, int height)
+{
+    constexpr int Width = 64;
     std::minstd_rand noise(3);
-    std::vector<std::uint8_t> pixels(Width * Height * 4);
-    for (int y = 0; y < Height; ++y)
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width * height * 4));
+    for (int y = 0; y < height; ++y) {
+        const double source = std::max(0.0, (y + 0.5) / pitch - 0.5);
+        const int row = static_cast<int>(source);
+        const double below = source - row;
         for (int x = 0; x < Width; ++x) {
-            std::uint8_t *p = &pixels[(y * Width + x) * 4];
+            std::uint8_t *p = &pixels[static_cast<std::size_t>((y * Width + x) * 4)];
             for (int c = 0; c < 3; ++c)
                 p[c] = static_cast<std::uint8_t>(noise() % 256);
-            if (y < 16 && painted[y]) {
-                const band::Rgb colour = *painted[y];
-                p[0] = colour.b, p[1] = colour.g, p[2] = colour.r;
-            }
+            const std::array<std::uint8_t, 3> beneath = {p[0], p[1], p[2]};
+            auto level = [&](int at, int c) {
+                const std::optional<band::Rgb> &colour = at < 16 ? band[at] : std::nullopt;
+                return colour ? (c == 0 ? colour->b : c == 1 ? colour->g : colour->r) : beneath[c];
+            };
+            if (row < 16 && band[row])
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>(
+                        std::lround((1 - below) * level(row, c) + below * level(row + 1, c)));
         }
-    const band::PixelRows picture{pixels.data(), Width, Height, Width * 4, band::PixelOrder::Bgrx};
-    return band::FeedFrame(detector, band::PictureOf(picture), timestamp);
+    }
+    return pixels;
+}
+
+band::Picture PictureOf(std::vector<std::uint8_t> &pixels, int height)
+{
+    return band::PictureOf({pixels.data(), 64, height, 64 * 4, band::PixelOrder::Bgrx});
+}
+
+// 64 x 24 pictures with a code or a solid top painted over them.
+std::vector<band::Sighting> FeedPicture(band::Detector &detector, Shows shows, double timestamp)
+{
+    constexpr int Height = 24;
+    std::vector<std::uint8_t> pixels = PictureWith(BandRowsOf(shows, false), 1, Height);
+    return band::FeedFrame(detector, PictureOf(pixels, Height), timestamp);
+}
+
+// The same band stretched 1.5 times down 64 x 48 pictures, read where it was found.
+std::vector<band::Sighting> FeedScaledPicture(band::Detector &detector, Shows shows, double timestamp)
+{
+    constexpr int Height = 48;
+    constexpr double Pitch = 1.5;
+    std::vector<std::uint8_t> pixels = PictureWith(BandRowsOf(shows, true), Pitch, Height);
+    const band::Picture picture = PictureOf(pixels, Height);
+    return band::FeedFrame(detector, band::ReadBandAt(picture, {0, Pitch, 0, 0}, band::ReadBand(picture)), timestamp);
 }
 
 TEST(BandDetector, FollowsPicturesThroughTheDecoder)
@@ -523,7 +568,8 @@ TEST(BandDetector, FollowsPicturesThroughTheDecoder)
 
 // The decoder says which colours a smeared row leaves possible: a start hold whose row 13 is
 // dark blue for a few frames, half way between its black and blue, reads as one hold; the
-// same frames alone read as nothing, and ones that rule start out split it.
+// same frames alone read as nothing, and ones that rule start out split it. So too where
+// the band is scaled and read at its geometry, its row 13 smeared a little past the fit.
 TEST(BandDetector, FollowsDoubtfulPicturesThroughTheDecoder)
 {
     const Case cases[] = {
@@ -537,10 +583,15 @@ TEST(BandDetector, FollowsDoubtfulPicturesThroughTheDecoder)
          {Fed(Shows::Start, 30), Fed(Shows::StopRow13InDoubt, 1), Fed(Shows::Start, 30), Fed(Shows::Nothing, 3)},
          {{CodeSeen, Start, 0, 29, 0, 30, 30, 30}, {CodeSeen, Start, 31, 60, 31, 61, 30, 63}}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectSightings(RunScript(c.script, 0, FeedPicture), c.expected);
-    }
+    const struct {
+        const char *presented;
+        Feed feed;
+    } feeds[] = {{"top rows", FeedPicture}, {"scaled", FeedScaledPicture}};
+    for (const auto &[presented, feed] : feeds)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(presented) + ": " + c.name);
+            ExpectSightings(RunScript(c.script, 0, feed), c.expected);
+        }
 }
 
 TEST(BandDetector, NamesEveryKind)

@@ -85,7 +85,8 @@ struct Path {
     // Each picture shows the top field alone: a wrong band that differs from a code only in
     // its bottom field is, as far as any picture shows, that code.
     bool dropsBottomField = false;
-    // x264 pulls "row 12 half way to white" onto yellow: only lossless paths judge it.
+    // x264 leaves "row 12 half way to white" as a code's yellow row would come out of it
+    // (presentation_scenario.cpp says by how much): only lossless paths judge it.
     bool lossy = false;
     // Some pictures rebuild the bottom field from the top field's rows alone: a wrong row
     // there that lies between its neighbours' colours is rebuilt just as the code's would be.

@@ -445,6 +445,8 @@ std::vector<LossyPresentation> LossyPresentations()
         {"x1.5 bilinear", 192, 96, 144, SWS_BILINEAR, 0},
         {"x3 lanczos", 192, 96, 288, SWS_LANCZOS, 0},
         {"768 to 1080 rows, bicubic", 256, 128, 180, SWS_BICUBIC, 0},
+        // Converting to 4:2:0 as it scales, sharp: a row may take the chroma of the row above.
+        {"360 to 768 rows, nearest", 192, 90, 192, SWS_POINT, 0},
         {"x1.5 bicubic below a bar of 60", 192, 192, 288, SWS_BICUBIC, 60},
         {"x2 bicubic below a bar of 20", 192, 96, 192, SWS_BICUBIC, 20},
         // Below one row a code row: 768 to 720 rows, three quarters, a half.
@@ -831,11 +833,12 @@ TEST(BandGeometry, ABlitterStretchedRecordingOverBarsReadsEachHoldThroughX264Def
     }
 }
 
-// While no band has been found, a frame whose top rows show a stretched band's first rows is
-// searched even where the searches' share is spent, into a debt that stays small: the
-// band's first frames read however busy the machine is, and an unreadable recording still
-// costs little.
-TEST(SearchBudget, ABandLikeFrameIsSearchedIntoALimitedDebtOnly)
+// Searches are charged by the fits they run, against credit that the frames read earn by
+// their pixels: no clock, so which frames are searched is the same however busy the
+// machine is. While no band has been found, a frame whose top rows show a stretched band's
+// first rows is searched even where the credit is spent, into a debt that stays small: the
+// band's first frames read, and an unreadable recording still costs little.
+TEST(SearchBudget, FitsAreChargedAgainstPixelsReadIntoALimitedDebtOnly)
 {
     auto topRows = [](const RgbPicture &shown) {
         const Frame frame = Presented(shown, shown.width, shown.height, SWS_POINT, 0, 0, shown.width, shown.height,
@@ -849,15 +852,95 @@ TEST(SearchBudget, ABandLikeFrameIsSearchedIntoALimitedDebtOnly)
         << "a black picture's rows are all one colour";
     EXPECT_FALSE(band::LooksStretchedFromTheTop(topRows(Scenery(256, GrabbedRows))));
 
-    // Searches of 30 ms each, as a full search at 1080p that fails may take under load.
-    using Clock = media::SearchBudget::Clock;
-    media::SearchBudget budget;
-    ASSERT_TRUE(budget.Allows());
-    budget.Spend(Clock::now() - std::chrono::milliseconds(30));
-    EXPECT_FALSE(budget.Allows()) << "an ordinary frame waits for the share";
+    using media::SearchBudget;
+    constexpr int CreditFits = SearchBudget::MaxCredit / SearchBudget::FitPixels,
+                  DebtFits = SearchBudget::MaxDebt / SearchBudget::FitPixels;
+    constexpr std::int64_t Frame1080p = 1920 * 1080;
+    // A fit's worth of 1080p frames, rounded up.
+    constexpr int FramesPerFit = (SearchBudget::FitPixels + Frame1080p - 1) / Frame1080p;
+    SearchBudget budget;
+    budget.Spend(CreditFits);
+    ASSERT_TRUE(budget.Allows()) << "a scan starts with the credit of a few searches";
+    budget.Spend(1);
+    EXPECT_FALSE(budget.Allows()) << "an ordinary frame waits for the credit";
     EXPECT_TRUE(budget.Allows(true)) << "a band-like frame may run into debt";
-    budget.Spend(Clock::now() - std::chrono::milliseconds(30));
-    EXPECT_FALSE(budget.Allows(true)) << "but no further than a few searches";
+    for (int frame = 1; frame < FramesPerFit; ++frame)
+        budget.Earn(Frame1080p);
+    EXPECT_FALSE(budget.Allows()) << "one frame short of paying for the fit";
+    budget.Earn(Frame1080p);
+    EXPECT_TRUE(budget.Allows());
+
+    budget.Spend(DebtFits);
+    EXPECT_TRUE(budget.Allows(true)) << "a debt of MaxDebt still allows a band-like frame";
+    budget.Spend(1);
+    EXPECT_FALSE(budget.Allows(true)) << "but no further";
+
+    for (int frame = 0; frame < 100 * FramesPerFit * (CreditFits + DebtFits); ++frame)
+        budget.Earn(Frame1080p);
+    budget.Spend(CreditFits);
+    EXPECT_TRUE(budget.Allows());
+    budget.Spend(1);
+    EXPECT_FALSE(budget.Allows()) << "credit saved while nothing is searched pays for a few searches only";
+}
+
+// A search's cost is its fits. A sky's smooth gradient, each row one colour, is picture and
+// not a bar, yet no row below its first steps up as a band's first row does: it runs a
+// handful of fits, where trying each row would run hundreds. Below a bar over the same sky,
+// the band is fitted and read.
+TEST(BandGeometry, ASearchFitsOnlyWhereRowsMayHoldABand)
+{
+    constexpr int Width = 160, Height = 400, Bar = 40;
+    RgbPicture sky(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            sky.at(x, y) = {static_cast<std::uint8_t>(std::min(255, 10 + y)),
+                            static_cast<std::uint8_t>(std::min(255, 60 + y * 3 / 4)),
+                            static_cast<std::uint8_t>(std::max(0, 250 - y * 3 / 5))};
+    RgbPicture boxed = Painted({"start", CodeColours(Code::Start), Bar}, sky);
+    for (int y = 0; y < Bar; ++y)
+        for (int x = 0; x < Width; ++x)
+            boxed.at(x, y) = Black;
+    for (const RgbPicture *picture : {&sky, &boxed}) {
+        const Frame frame = Presented(*picture, Width, Height, SWS_POINT, 0, 0, Width, Height, AV_PIX_FMT_RGB24);
+        media::FrameBand mapping({});
+        const band::Picture rows = mapping.Map(*frame, media::BandSearch::Anywhere);
+        int fits = 0;
+        const band::BandReading reading = band::ReadBandByGeometry(rows, band::ReadBand(rows), &fits);
+        if (picture == &sky) {
+            EXPECT_EQ(reading.code, Code::None);
+            EXPECT_LT(fits, 8) << "the sky alone: its first row only";
+        } else {
+            EXPECT_EQ(reading.code, Code::Start);
+            EXPECT_NEAR(reading.geometry.top, Bar, TopTolerance);
+            EXPECT_GT(fits, 0);
+        }
+    }
+}
+
+// A video's frames are searched as deep as a still: below a bar of 60 rows in a picture 300
+// rows tall, the band's top edge lies inside the top quarter and its foot below it. Each
+// code reads from the first frame of its hold, after frames of picture alone, at its
+// geometry, and the picture alone reads as none.
+TEST(BandGeometry, AVideosBandReachingBelowTheTopQuarterReadsFromItsFirstFrame)
+{
+    constexpr int Width = 160, Height = 180, Bar = 60, FrameHeight = 300, Alone = 3, Held = 3;
+    auto shown = [&](const RgbPicture &picture) {
+        return Presented(picture, Width, Height, SWS_POINT, 0, Bar, Width, FrameHeight, AV_PIX_FMT_YUV420P);
+    };
+    media::FrameBand reader({});
+    for (Code code : {Code::Start, Code::Stop}) {
+        const Frame alone = shown(Scenery(Width, Height));
+        const Frame held = shown(Painted({band::CodeName(code), CodeColours(code)}, Width, Height));
+        for (int frame = 0; frame < Alone + Held; ++frame) {
+            const band::BandReading reading =
+                reader.Read(frame < Alone ? *alone : *held, media::BandSearch::Followed);
+            const Code expected = frame < Alone ? Code::None : code;
+            ASSERT_EQ(reading.code, expected) << band::CodeName(code) << ", frame " << frame;
+            if (expected != Code::None) {
+                EXPECT_NEAR(reading.geometry.top, Bar, TopTolerance) << band::CodeName(code) << ", frame " << frame;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -145,7 +145,10 @@ const std::vector<Negative> &Negatives()
         {"yellow and black stripes", [](Code) { return Rows(Stripes(Yellow)); }},
         {"green and black stripes", [](Code) { return Rows(Stripes(Green)); }},
         {"white and black stripes", [](Code) { return Rows(Stripes(White)); }},
-        // x264 pulls a row 12 of Y' 215 onto yellow, and the band then spells its code.
+        // x264 can draw this band as its code: at crf 23 row 12 comes out at Y' 217, just as a
+        // real start's yellow row 12 does, and the pair 12/13 at Cb 93 where real codes come out
+        // at up to 92. From crf 20 some holds read as a code, and at crf 18 row 12 misses yellow
+        // only by a margin of 0.47 against 0.5: only lossless paths judge it.
         {"row 12 half way to white", [](Code held) { return Rows(WithRow(CodeColours(held), 12, {255, 255, 127})); },
          NotACode::Losslessly},
     };

@@ -82,17 +82,18 @@ const std::vector<Presentation> &Presentations()
         {"scaled, lossy", "x2 bicubic, x264 crf 18", "scale=iw:ih*2:flags=bicubic",
          H264Crf18, Mkv, "", Every, true, true, 2, 0},
         {"scaled, lossy", "x1.5 bilinear, x264 crf 23", "scale=iw:ih*3/2:flags=bilinear",
-         H264Crf23, Mkv, "", Every, false, false, 1.5, 0},
+         H264Crf23, Mkv, "", Every, true, false, 1.5, 0},
         {"scaled, lossy", "1024x768 at 1920x1080 lanczos, x264 crf 23", TO_1080 ":flags=lanczos",
          H264Crf23, Mkv, "", Every, true, true, 1.4, 0},
         {"scaled, lossy", "640x360 over 1024x768 nearest, x264 defaults", TO_768 ":flags=neighbor",
-         H264Defaults, Mkv, "", Every, false, false, 768.0 / 360, 0},
+         H264Defaults, Mkv, "", Every, true, true, 768.0 / 360, 0},
 
         {"letterbox", "20 rows", "pad=iw:ih+40:0:20", Lossless, Mkv, "", Every, true, true, 1, 20},
-        {"letterbox", "60 rows", "pad=iw:ih+120:0:60", Lossless, Mkv, "", Every, false, true, 1, 60},
-        // Below a quarter of the height in the test's small recording: the script's only.
-        {"letterbox", "140 rows", "pad=iw:ih+280:0:140", Lossless, Mkv, "", Every, false, false, 1, 140},
-        {"letterbox", "60 rows, x264 crf 18", "pad=iw:ih+120:0:60", H264Crf18, Mkv, "", Every, false, false, 1, 60},
+        {"letterbox", "60 rows", "pad=iw:ih+120:0:60", Lossless, Mkv, "", Every, true, true, 1, 60},
+        // At 320x180 the band's top edge lies below the top quarter (115 of 460 rows), yet
+        // within the rows searched for a band stretched down from it (a quarter and 128 rows).
+        {"letterbox", "140 rows", "pad=iw:ih+280:0:140", Lossless, Mkv, "", Every, true, false, 1, 140},
+        {"letterbox", "60 rows, x264 crf 18", "pad=iw:ih+120:0:60", H264Crf18, Mkv, "", Every, true, false, 1, 60},
 
         {"pillarbox", "4:3 in 16:9", "pad=trunc(iw*4/3/2)*2:ih:(ow-iw)/2:0", Lossless, Mkv, "", Every, true, true},
         {"pillarbox", "4:3 in 16:9, x264 crf 18", "pad=trunc(iw*4/3/2)*2:ih:(ow-iw)/2:0",
@@ -112,7 +113,7 @@ const std::vector<Presentation> &Presentations()
 
         {"interlaced", "weave", WOVEN, Lossless, Mkv, "", Every, true, false, 0, 0},
         {"interlaced", "weave, linear lowpass", "interlace=scan=tff:lowpass=linear",
-         Lossless, Mkv, "", Every, false, true, 0, 0},
+         Lossless, Mkv, "", Every, true, true, 0, 0},
         {"interlaced", "weave, complex lowpass", "interlace=scan=tff:lowpass=complex",
          Lossless, Mkv, "", Every, true, false, 0, 0},
         {"interlaced", "separated fields", WOVEN ",separatefields", Lossless, Mkv, "", Every, true, true, 0, 0, true},
@@ -153,10 +154,9 @@ const std::vector<Presentation> &Presentations()
 
         {"black around the band", "lossless", "",
          Lossless, Mkv, "", Every, true, false, 1, 0, false, Background::BlackAroundBand},
-        // x264's encode depends on its thread count, so on some machines every frame of a
-        // 500 ms stop comes out smeared, and such a hold is rightly not read: not yet.
+        // Read whatever x264's thread count (1 to 16 threads tried, on a loaded machine too).
         {"black around the band", "x264 defaults", "",
-         H264Defaults, Mkv, "", Every, false, true, 1, 0, false, Background::BlackAroundBand},
+         H264Defaults, Mkv, "", Every, true, true, 1, 0, false, Background::BlackAroundBand},
     };
     // clang-format on
     return rows;

@@ -1,6 +1,6 @@
 // Prints what a video's frame that shows no band at all costs its reader, beside a copy of
-// the top quarter's rows that a search for the band looks at: as pavscan reads a video
-// (FrameBand::Read, searches throttled to a share of the time), and with every frame
+// the rows a search for the band looks at (the top quarter and 128 more): as pavscan reads a video
+// (FrameBand::Read, its fits charged against the pixels read), and with every frame
 // searched (the decoder's own calls, the search's worst case).
 #include <array>
 #include <cstdio>
@@ -72,7 +72,7 @@ int main()
     std::printf("A frame with no band (yuv420p): per frame beside a copy of the top quarter's rows, us (median of %d "
                 "samples of %d frames); goal: within %.0fx of the copy\n",
                 Samples, Frames, GoalRatio);
-    std::printf("(pavscan: FrameBand::Read as a video's frames are read, searches throttled; every frame: the top "
+    std::printf("(pavscan: FrameBand::Read as a video's frames are read, its fits charged against the pixels read; every frame: the top "
                 "rows and a search, ReadBandAnywhere)\n");
     std::printf("%-18s %10s %9s %8s %9s %7s %7s %11s %7s %7s\n", "input", "size", "bytes", "copy", "pavscan", "ratio",
                 "goal", "every frame", "ratio", "goal");

@@ -111,9 +111,10 @@ bool PrintKnownGeometry()
                 "copy\n",
                 Samples, Frames, GoalRatio);
     std::printf("(alone: ReadBandAt, nothing kept; followed: one FollowedGeometry over the frames, the same rows each "
-                "frame, or rows measuring differently each frame)\n");
-    std::printf("%-26s %6s %6s %5s %9s %9s %15s %9s %9s %8s %8s %7s\n", "layout", "pitch", "width", "rows", "bytes",
-                "alone", "p10..p90", "followed", "changed", "copy", "ratio", "goal");
+                "frame, or one row measuring differently each frame, or every row; top rows: ReadBand alone, which "
+                "each of the others includes; ratio: changed to copy)\n");
+    std::printf("%-26s %6s %6s %5s %9s %9s %15s %9s %9s %9s %9s %8s %8s %7s\n", "layout", "pitch", "width", "rows",
+                "bytes", "alone", "p10..p90", "followed", "changed", "every row", "top rows", "copy", "ratio", "goal");
     bool allRead = true;
     for (const Case &c : ScaledCases)
         for (double pitch : Pitches)
@@ -121,15 +122,19 @@ bool PrintKnownGeometry()
                 const BandFrame frame = MakeBand(c.layout, width, pitch, c.matrix, c.range);
                 BandFrame nudged = MakeBand(c.layout, width, pitch, c.matrix, c.range);
                 Nudge(nudged, 3);
+                BandFrame everyRowNudged = MakeBand(c.layout, width, pitch, c.matrix, c.range);
+                for (int row = 0; row < everyRowNudged.picture.rows; ++row)
+                    Nudge(everyRowNudged, row);
                 const band::BandGeometry geometry{0, pitch, 0, 0};
-                band::FollowedGeometry followed(geometry), changing(geometry);
+                band::FollowedGeometry followed(geometry), changing(geometry), everyRowChanging(geometry);
                 bool allStart = true;
-                long changes = 0;
+                long changes = 0, everyRowChanges = 0;
+                volatile std::size_t topRows = 0;   // kept, so that reading the top rows is not left out
                 auto read = [&](const band::Picture &picture, auto readAt) {
                     allStart = readAt(picture, band::ReadBand(picture)).code == band::Code::Start && allStart;
                 };
                 Copier copy({{frame.bytes.data(), frame.bytes.size()}});
-                const std::array<Spread, 4> spreads = TimeInTurns<4>(
+                const std::array<Spread, 6> spreads = TimeInTurns<6>(
                     {[&] {
                          read(frame.picture, [&](const band::Picture &p, band::BandReading r) {
                              return band::ReadBandAt(p, geometry, std::move(r));
@@ -143,14 +148,21 @@ bool PrintKnownGeometry()
                          read(changes++ % 2 == 0 ? frame.picture : nudged.picture,
                               [&](const band::Picture &p, band::BandReading r) { return changing.Read(p, std::move(r)); });
                      },
+                     [&] {
+                         read(everyRowChanges++ % 2 == 0 ? frame.picture : everyRowNudged.picture,
+                              [&](const band::Picture &p, band::BandReading r) {
+                                  return everyRowChanging.Read(p, std::move(r));
+                              });
+                     },
+                     [&] { topRows = band::ReadBand(frame.picture).rows.size() + topRows; },
                      [&] { copy(); }},
                     Samples, Frames);
-                const double ratio = spreads[2].median / spreads[3].median;
-                std::printf("%-26s %6.2f %6d %5d %9zu %9.1f %7.1f..%-6.1f %9.1f %9.1f %8.2f %7.0fx %7s  %s\n", c.name,
-                            pitch, width, frame.picture.rows, frame.bytes.size(), spreads[0].median / 1000,
+                const double ratio = spreads[2].median / spreads[5].median;
+                std::printf("%-26s %6.2f %6d %5d %9zu %9.1f %7.1f..%-6.1f %9.1f %9.1f %9.1f %9.1f %8.2f %7.0fx %7s  %s\n",
+                            c.name, pitch, width, frame.picture.rows, frame.bytes.size(), spreads[0].median / 1000,
                             spreads[0].p10 / 1000, spreads[0].p90 / 1000, spreads[1].median / 1000,
-                            spreads[2].median / 1000, spreads[3].median / 1000, ratio, Verdict(ratio),
-                            allStart ? "" : "(the code was not read)");
+                            spreads[2].median / 1000, spreads[3].median / 1000, spreads[4].median / 1000,
+                            spreads[5].median / 1000, ratio, Verdict(ratio), allStart ? "" : "(the code was not read)");
                 allRead = allRead && allStart;
             }
     return allRead;

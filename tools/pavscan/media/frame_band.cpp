@@ -244,14 +244,10 @@ band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
     if (av_pix_fmt_desc_get(format) == nullptr)
         throw InputError(Failure::NotReadable, "not a readable picture: it has no pixel format");
     // Searched for, the band's top edge may lie anywhere in the top quarter, below a bar, and
-    // the band below it stretched to as much as 8 rows a code row. A video's frames map the
-    // top quarter only: each search of them is charged to a share of the scan's time, and
-    // more rows would leave too few searches to find a hold's first frames.
+    // the band below it stretched to as much as 8 rows a code row.
     constexpr int MostRowsPerCodeRow = 8;
     const int quarter = std::max(band::BandRows, frame.height / 4);
-    const int wanted = search == BandSearch::Anywhere  ? quarter + band::BandRows * MostRowsPerCodeRow
-                       : search == BandSearch::Followed ? quarter
-                                                        : band::BandRows;
+    const int wanted = search == BandSearch::TopRows ? band::BandRows : quarter + band::BandRows * MostRowsPerCodeRow;
     const int rows = std::min(frame.height, wanted);
     band::Picture picture = ReadsInPlace(frame, rows) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
                                                  : Convert(frame, rows);
@@ -309,12 +305,13 @@ band::BandReading FrameBand::Read(const AVFrame &frame, BandSearch search)
 }
 
 // The top rows mapped alone first: most frames read there, as they stand or as one field
-// of the stream's, or show no band at all. The top quarter, which a layout read converted
-// must have converted, only where it is read.
+// of the stream's, or show no band at all. The rows searched, which a layout read converted
+// must have converted, only where they are read.
 band::BandReading FrameBand::Follow(const AVFrame &frame)
 {
     const band::Picture topRows = Map(frame, BandSearch::TopRows);
     band::BandReading reading = fields_.Read(topRows, band::ReadBand(topRows));
+    searches_.Earn(std::int64_t{frame.width} * frame.height);
     if (reading.code != band::Code::None || reading.rows.empty())
         return reading;
     const bool maySearch = searches_.Allows(!found_ && band::LooksStretchedFromTheTop(reading));
@@ -325,12 +322,14 @@ band::BandReading FrameBand::Follow(const AVFrame &frame)
         band::BandReading atFound = found_->Read(picture, reading);
         if (atFound.code != band::Code::None)
             return atFound;
+        // What the found band's rows leave possible, unless a search reads the band elsewhere.
+        reading = std::move(atFound);
     }
     if (!maySearch)
         return reading;
-    const SearchBudget::Clock::time_point start = SearchBudget::Clock::now();
-    band::BandReading searched = band::ReadBandByGeometry(picture, reading);
-    searches_.Spend(start);
+    int fits = 0;
+    band::BandReading searched = band::ReadBandByGeometry(picture, reading, &fits);
+    searches_.Spend(fits);
     if (searched.code != band::Code::None)
         found_.emplace(searched.geometry);
     return searched;

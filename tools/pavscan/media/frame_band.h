@@ -1,5 +1,6 @@
 // A decoded frame's top rows as the band decoder reads them: the 16 the plug-in paints,
-// or the top quarter (16 rows at least), where a presentation may have put the band.
+// or the top quarter (16 rows at least) and a band stretched below it, where a
+// presentation may have put the band.
 // Little-endian RGB and Y'CbCr of 8 to 16 bits a sample,
 // planar, semi-planar or packed, are read where they lie, 4:2:0 chroma included as it is,
 // wherever every sample read is proven to lie inside the frame's lines and buffers;

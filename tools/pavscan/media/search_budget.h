@@ -1,53 +1,44 @@
-// How often a video's frames may have their band searched for while no search finds it:
-// the searches together take at most a small share of the time the scan spends otherwise,
-// so a recording whose band cannot be read is scanned barely slower. A search that exits
-// early (no band-like rows: well under a millisecond at 1080p) may then still run on
-// almost every frame; a full one that fails (12-17 ms at 1080p) about every 40 frames of
-// a capture read as it plays at 60 frames a second, more seldom in a file read faster.
-// Wall-clock time: which frames are searched may vary from run to run. So that a band's
-// first frames do not, a frame whose top rows look like a stretched band's first rows,
-// while no band has been found, is searched even where the share is spent, running into a
-// debt of at most MaxDebt: a few full searches, paid back before the next such run.
+// How often a video's frames may have their band searched for while no search finds it.
+// Counted in work done, not in time, so that which frames are searched, and so a band's
+// first frame, is the same on every run however busy the machine is. A search's first
+// step, measuring the rows and finding where they might hold a band (0.1-0.3 ms at
+// 1080p, hidden behind the decoder's threads), is not charged: it runs on every
+// frame while credit lasts, and a frame whose rows look like no band costs nothing more.
+// Each fit of the codes to rows that might (about 0.8 ms whatever the picture's size) is
+// charged against credit earned by the pixels of every frame read: decoding and reading
+// take about a nanosecond a pixel at 1080p, so at one part in Share a fit is earned every
+// FitPixels pixels, every 16 frames at 1080p, every 555 at 320x180. So that a band's first
+// frames are searched even where the credit is spent, a frame whose top rows look like a
+// stretched band's first rows, while no band has been found, runs into a debt of at most
+// MaxDebt fits, paid back before the next such run.
 #pragma once
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 
 namespace media {
 
 class SearchBudget {
 public:
-    using Clock = std::chrono::steady_clock;
+    // Credit, in pixels read: a fit is worth FitPixels.
+    static constexpr std::int64_t Share = 40;
+    static constexpr std::int64_t FitPixels = 800'000 * Share;
+    // A scan starts with the credit of a few searches, saves no more while the band reads,
+    // and a band-like frame may run this far into debt: about 50 ms of fits.
+    static constexpr std::int64_t MaxCredit = 128 * FitPixels, MaxDebt = 64 * FitPixels;
+
+    // A frame of `pixels` read earns its share.
+    void Earn(std::int64_t pixels) { credit_ = std::min(MaxCredit, credit_ + pixels); }
 
     // Whether a search may run now, `bandLike` where the frame shows evidence of a band not
-    // yet found; the time since the last call earns its share first.
-    bool Allows(bool bandLike = false)
-    {
-        const Clock::time_point now = Clock::now();
-        credit_ = std::min(MaxCredit, credit_ + (now - since_) / Share);
-        since_ = now;
-        return credit_ >= (bandLike ? -MaxDebt : Clock::duration::zero());
-    }
+    // yet found.
+    bool Allows(bool bandLike = false) const { return credit_ >= (bandLike ? -MaxDebt : 0); }
 
-    // A search that ran from `start` until now is paid for.
-    void Spend(Clock::time_point start)
-    {
-        const Clock::time_point now = Clock::now();
-        credit_ -= now - start;
-        since_ = now;
-    }
+    // A search that ran `fits` fits is paid for.
+    void Spend(int fits) { credit_ -= fits * FitPixels; }
 
 private:
-    // Searches take at most one part in Share of the scan's time; credit saved while the
-    // band reads pays for no more than a few searches in a row.
-    static constexpr int Share = 40;
-    static constexpr Clock::duration MaxCredit = std::chrono::milliseconds(100);
-    // A debt of 50 ms: three failing searches at 1080p, nine at a 1024x192 capture; about
-    // 2 s of scanning pay it back.
-    static constexpr Clock::duration MaxDebt = std::chrono::milliseconds(50);
-
-    Clock::duration credit_ = Clock::duration::zero();
-    Clock::time_point since_ = Clock::now();
+    std::int64_t credit_ = MaxCredit;
 };
 
 }  // namespace media
