@@ -3,6 +3,7 @@
 // 5 ms early and OverlayGraceMs late (the product's own fallback deadline).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@ HookCall Call(const char *text)
     return call;
 }
 
-// The differences CompareCall finds when `call` showed `code` for `forMs`, expected to hold `holdMs`.
+// The differences CompareCall finds when `call` showed `code` for `forMs` (and at most
+// `atMostMs`, where the monitor's reads leave room), expected to hold `holdMs`.
 // presented: a presenter stretched surface B across the screen during the call.
 std::vector<std::string> Compare(const char *call, band::Code code, double forMs, double holdMs, HoldPlace place,
-                                 bool presented = false)
+                                 bool presented = false, double atMostMs = 0)
 {
     CallRecord record;
     record.number = 1;
@@ -32,6 +34,7 @@ std::vector<std::string> Compare(const char *call, band::Code code, double forMs
     CodeSighting sighting;
     sighting.code = code;
     sighting.forMs = forMs;
+    sighting.atMostMs = std::max(forMs, atMostMs);
     record.seen.sightings.push_back(sighting);
     const Expectation expected = {0, code, holdMs, false, place};
     return CompareCall(record, expected, false, presented);
@@ -107,6 +110,27 @@ TEST(HoldTolerance, OnTheStretchedScreenAHoldMayBeOnePresentPeriodShorterOrLonge
     // The overlay window's code is read between the presenter's Blts: the same slack.
     EXPECT_TRUE(Compare("InterlaceStop 0", band::Code::Stop, 1483.5, 1500, HoldPlace::Window, true).empty());
     EXPECT_FALSE(Compare("InterlaceStop 0", band::Code::Stop, 1483.5, 1500, HoldPlace::Window).empty());
+}
+
+// A monitor kept waiting (its read took its turn behind the presenter's Blt) sees the code
+// late: the hold is short only where the longest its reads allow is short too.
+TEST(HoldTolerance, AHoldIsShortOnlyWhereTheMonitorsReadsLeaveNoRoom)
+{
+    const struct {
+        double forMs, atMostMs;
+        bool passes;
+    } cases[] = {{1472.9, 1480, true}, {1472.9, 1478.9, false}, {1760, 1800, true}, {1770, 1770, false}};
+    for (const auto &c : cases) {
+        const std::vector<std::string> differences =
+            Compare("InterlaceStart 0", band::Code::Interlace, c.forMs, 1500, HoldPlace::Window, true, c.atMostMs);
+        EXPECT_EQ(differences.empty(), c.passes) << "held " << c.forMs << " ms, at most " << c.atMostMs
+                                                 << (differences.empty() ? "" : ": " + differences[0]);
+    }
+    const std::vector<std::string> shortHold =
+        Compare("PostStart 0", band::Code::Start, 1400, 1500, HoldPlace::Surface, false, 1410);
+    ASSERT_EQ(shortHold.size(), 1u);
+    EXPECT_EQ(shortHold[0], "call 1 PostStart slot 0: expected start code 1500 ms (-5 ms/+100 ms), saw start code "
+                            "1400.0 ms (at most 1410.0 ms)");
 }
 
 TEST(HoldTolerance, TheRuleModelPutsTheInterlaceHooksInTheWindow)

@@ -56,6 +56,7 @@ MonitorReport BandMonitor::Finish(LONGLONG callStart)
     for (std::size_t i = 0; i < report_.sightings.size(); ++i) {
         report_.sightings[i].atMs = MillisecondsBetween(callStart, sightingTimes_[2 * i]);
         report_.sightings[i].forMs = MillisecondsBetween(sightingTimes_[2 * i], sightingTimes_[2 * i + 1]);
+        report_.sightings[i].atMostMs = MillisecondsBetween(sightingOpened_[i], sightingTimes_[2 * i + 1]);
     }
     return report_;
 }
@@ -65,10 +66,11 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
     const std::unique_ptr<PictureReader> reader = MakeWatchedReader(watched, surfaceB);
     PixelCopy first, previous, sample;
     band::Code previousCode = band::Code::None;
-    LONGLONG firstTime = 0, sampleTime = 0;
+    LONGLONG firstTime = 0, sampleTime = 0, previousReadStart = 0;
     int lastAttempts = 0;
     for (;;) {
         const bool last = stop_;
+        const LONGLONG readStart = Timestamp();
         if (!reader->Read(BandRows, sample)) {
             ++report_.failedReads;
             if (last && ++lastAttempts >= LastSampleAttempts)
@@ -90,6 +92,7 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
             }
             report_.sightings.push_back(std::move(sighting));
             sightingTimes_.push_back(sampleTime);
+            sightingOpened_.push_back(report_.samples == 0 ? readStart : previousReadStart);
         }
         if (report_.samples++ == 0) {
             first = sample;
@@ -97,6 +100,7 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
             SetEvent(firstSampleTaken_);
         }
         previousCode = code;
+        previousReadStart = readStart;
         std::swap(previous, sample);
         if (last)
             break;

@@ -24,6 +24,9 @@ struct CodeSighting {
     band::Code code = band::Code::None;
     double atMs = 0;    // from the call's start to the first sample that showed it whole
     double forMs = 0;   // from there to the first sample that no longer did
+    // The longest it may have shown: from the start of the last read that did not show it
+    // (a read can wait its turn with the presenter) to where forMs ends.
+    double atMostMs = 0;
     PixelCopy band;     // that first sample, and the whole picture read right after it,
     PixelCopy picture;  // when captures were asked for
 };
@@ -54,6 +57,7 @@ private:
     HANDLE firstSampleTaken_;
     std::atomic<bool> stop_{false};
     std::vector<LONGLONG> sightingTimes_;   // first and end reading of each sighting
+    std::vector<LONGLONG> sightingOpened_;  // the start of the read before each one's first
     MonitorReport report_;
     std::thread thread_;
 };

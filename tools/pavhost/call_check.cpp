@@ -11,9 +11,11 @@ std::string Ms(double ms, const char *format)
     return text;
 }
 
-bool HoldMatches(double seenMs, const Expectation &expected, const HoldTolerance &tolerance)
+// Short only where even the longest the monitor's reads allow falls short: a monitor kept
+// waiting sees a code late, not the screen showing it late.
+bool HoldMatches(const CodeSighting &seen, const Expectation &expected, const HoldTolerance &tolerance)
 {
-    return seenMs >= expected.holdMs - tolerance.earlyMs && seenMs <= expected.holdMs + tolerance.lateMs;
+    return seen.atMostMs >= expected.holdMs - tolerance.earlyMs && seen.forMs <= expected.holdMs + tolerance.lateMs;
 }
 
 // "none", "start code 1500.2 ms", "start code 1500.2 ms then stop code 3.1 ms".
@@ -44,10 +46,11 @@ std::string CodeDifference(const Expectation &expected, const std::vector<CodeSi
             return {};
     } else if (seen.size() == 1 && seen[0].code == expected.code) {
         const HoldTolerance tolerance = ToleranceFor(expected.place, presented);
-        if (HoldMatches(seen[0].forMs, expected, tolerance))
+        if (HoldMatches(seen[0], expected, tolerance))
             return {};
+        const bool bounded = seen[0].atMostMs >= seen[0].forMs + 0.05;
         return "expected " + DescribeExpectedCode(expected) + " (" + HoldToleranceText(tolerance) + "), saw " +
-               DescribeSightings(seen);
+               DescribeSightings(seen) + (bounded ? Ms(seen[0].atMostMs, " (at most %.1f ms)") : "");
     }
     return "expected " + DescribeExpectedCode(expected) + ", saw " + DescribeSightings(seen);
 }
