@@ -111,39 +111,66 @@ bool IsYCbCr(const Picture &picture)
     return picture.model == ColourModel::YCbCr;
 }
 
-int SampleAt(const Picture &picture, int component, int x, int y)
+// One component's samples down column `x`: row `y`'s lies `y >> shiftY` lines below `first`.
+struct ColumnSamples {
+    const std::uint8_t *first;
+    std::ptrdiff_t stride;
+    int bytes, shift, shiftY;
+};
+
+ColumnSamples ColumnOf(const Picture &picture, int component, int x)
 {
-    if (component > 0 && IsYCbCr(picture)) {
-        x >>= picture.chromaShiftX;
-        y >>= picture.chromaShiftY;
-    }
+    const bool chroma = component > 0 && IsYCbCr(picture);
     const Samples &samples = picture.components[component];
-    const std::uint8_t *p = samples.top + y * samples.stride + static_cast<std::ptrdiff_t>(x) * samples.step;
-    const int raw = samples.bytes == 1 ? p[0] : p[0] | p[1] << 8;
-    return (raw >> samples.shift) & ((1 << picture.depth) - 1);
+    const int across = chroma ? x >> picture.chromaShiftX : x;
+    return {samples.top + static_cast<std::ptrdiff_t>(across) * samples.step, samples.stride, samples.bytes,
+            samples.shift, chroma ? picture.chromaShiftY : 0};
 }
 
 // Whether column `x` changes often enough down the rows to be picture rather than a bar.
 // Each change is measured from the samples at the last one, not from the row above: a
 // smooth gradient, which a vertical lowpass leaves without a single steep step (and the
-// band above it nearly flat), is picture too.
-bool ShowsPicture(const Picture &picture, int x)
+// band above it nearly flat), is picture too. `Bytes` a sample in every component, or 0
+// where they differ.
+template <int Bytes>
+bool ShowsPictureIn(const Picture &picture, int x)
 {
-    const int tolerance = ChangeTolerance8Bit << (picture.depth - 8);
-    int level[3] = {SampleAt(picture, 0, x, 0), SampleAt(picture, 1, x, 0), SampleAt(picture, 2, x, 0)};
+    const int tolerance = ChangeTolerance8Bit << (picture.depth - 8), mask = (1 << picture.depth) - 1;
+    const ColumnSamples columns[3] = {ColumnOf(picture, 0, x), ColumnOf(picture, 1, x), ColumnOf(picture, 2, x)};
+    auto sample = [&](int c, int y) {
+        const ColumnSamples &column = columns[c];
+        const std::uint8_t *p = column.first + (y >> column.shiftY) * column.stride;
+        const int bytes = Bytes == 0 ? column.bytes : Bytes;
+        const int raw = bytes == 1 ? p[0] : p[0] | p[1] << 8;
+        return (raw >> column.shift) & mask;
+    };
+    int level[3] = {sample(0, 0), sample(1, 0), sample(2, 0)};
+    int now[3] = {level[0], level[1], level[2]};
+    const int shiftY = columns[1].shiftY;
     int changes = 0;
     for (int y = 1; y < picture.rows && changes < MinColumnChanges; ++y) {
-        const int samples[3] = {SampleAt(picture, 0, x, y), SampleAt(picture, 1, x, y), SampleAt(picture, 2, x, y)};
-        bool changed = false;
-        for (int c = 0; c < 3; ++c)
-            changed = changed || std::abs(samples[c] - level[c]) > tolerance;
+        now[0] = sample(0, y);
+        bool changed = std::abs(now[0] - level[0]) > tolerance;
+        // Where a row shares the row above's chroma, only its luma can change: that chroma
+        // either set the level or lay within the tolerance of it.
+        if ((y >> shiftY) != ((y - 1) >> shiftY))
+            for (int c = 1; c < 3; ++c) {
+                now[c] = sample(c, y);
+                changed = changed || std::abs(now[c] - level[c]) > tolerance;
+            }
         if (changed) {
             ++changes;
-            for (int c = 0; c < 3; ++c)
-                level[c] = samples[c];
+            std::copy(now, now + 3, level);
         }
     }
     return changes >= MinColumnChanges;
+}
+
+bool ShowsPicture(const Picture &picture, int x)
+{
+    const Samples *c = picture.components;
+    const bool narrow = c[0].bytes == 1 && c[1].bytes == 1 && c[2].bytes == 1;
+    return narrow ? ShowsPictureIn<1>(picture, x) : ShowsPictureIn<0>(picture, x);
 }
 
 // The columns between the bars at the sides, if any: probed across, then the edges found
@@ -151,24 +178,32 @@ bool ShowsPicture(const Picture &picture, int x)
 std::optional<Span> ContentSpan(const Picture &picture)
 {
     const int probes = std::min(ColumnProbes, picture.width);
+    // Past either end, the picture's edge.
     auto probeX = [&](int i) {
-        return static_cast<int>((2 * i + 1) * static_cast<long long>(picture.width) / (2 * probes));
+        return i < 0 ? -1 : i >= probes ? picture.width
+                                        : static_cast<int>((2 * i + 1) * static_cast<long long>(picture.width) /
+                                                           (2 * probes));
     };
-    int first = -1, last = -1;
-    for (int i = 0; i < probes; ++i)
-        if (ShowsPicture(picture, probeX(i))) {
-            first = first < 0 ? i : first;
-            last = i;
-        }
-    if (first < 0)
+    auto narrow = [&](int left, int right) { return 2 * (right + 1 - left) < picture.width; };
+    // Only the outermost probes that show picture matter, so each side is probed inwards,
+    // and only until the columns left between the probes tried could not make half the width.
+    int first = 0, last = probes - 1;
+    while (first <= last && !ShowsPicture(picture, probeX(first)))
+        if (narrow(probeX(first++) + 1, probeX(last + 1) - 1))
+            return std::nullopt;
+    if (first > last)
         return std::nullopt;
-    int left = first > 0 ? probeX(first - 1) + 1 : 0;
+    while (last > first && !ShowsPicture(picture, probeX(last)))
+        if (narrow(probeX(first - 1) + 1, probeX(last--) - 1))
+            return std::nullopt;
+    int left = probeX(first - 1) + 1, right = probeX(last + 1) - 1;
     while (left < probeX(first) && !ShowsPicture(picture, left))
-        ++left;
-    int right = last + 1 < probes ? probeX(last + 1) - 1 : picture.width - 1;
+        if (narrow(++left, right))
+            return std::nullopt;
     while (right > probeX(last) && !ShowsPicture(picture, right))
-        --right;
-    if (2 * (right + 1 - left) < picture.width)
+        if (narrow(left, --right))
+            return std::nullopt;
+    if (narrow(left, right))
         return std::nullopt;
     return Span{left, right + 1};
 }
@@ -180,21 +215,90 @@ Samples From(const Samples &samples, int column)
     return moved;
 }
 
-MeasuredRow MeasureRow(const Picture &picture, Span span, int row)
+// Where a component's samples between `span`'s columns lie in its line.
+struct ComponentSpan {
+    Samples samples;   // from the first sample measured
+    int count, shiftY;
+};
+
+ComponentSpan ComponentSpanOf(const Picture &picture, Span span, int component)
 {
-    const bool ycbcr = IsYCbCr(picture);
+    const bool chroma = component > 0 && IsYCbCr(picture);
+    const int shiftX = chroma ? picture.chromaShiftX : 0;
+    const int from = (span.left + (1 << shiftX) - 1) >> shiftX, to = span.right >> shiftX;
+    return {From(picture.components[component], from), std::max(1, to - from), chroma ? picture.chromaShiftY : 0};
+}
+
+MeasuredRow Combined(const ComponentMeasure (&measures)[3])
+{
     MeasuredRow measured{{}, true, true};
     for (int c = 0; c < 3; ++c) {
-        const bool chroma = c > 0 && ycbcr;
-        const int shiftX = chroma ? picture.chromaShiftX : 0, shiftY = chroma ? picture.chromaShiftY : 0;
-        const int from = (span.left + (1 << shiftX) - 1) >> shiftX, to = span.right >> shiftX;
-        const ComponentMeasure m = MeasureComponentRow(From(picture.components[c], from), std::max(1, to - from),
-                                                       row >> shiftY, picture.depth);
-        measured.values[c] = m.typical;
-        const bool oneLevel = m.strays <= MaxStrayShare * m.count;
+        measured.values[c] = measures[c].typical;
+        const bool oneLevel = measures[c].strays <= MaxStrayShare * measures[c].count;
         measured.uniform = measured.uniform && oneLevel;
         measured.lumaUniform = c == 0 ? oneLevel : measured.lumaUniform;
     }
+    return measured;
+}
+
+// Rows measured between `span`'s columns. Components measured alike (RGB, 4:4:4) are
+// measured together, in one pass where they share a line; where rows share their chroma
+// (4:2:0), a row measured after the one above it takes that row's chroma measures.
+class RowMeasurer {
+public:
+    RowMeasurer(const Picture &picture, Span span)
+        : picture_(picture),
+          spans_{ComponentSpanOf(picture, span, 0), ComponentSpanOf(picture, span, 1),
+                 ComponentSpanOf(picture, span, 2)},
+          together_(spans_[1].count == spans_[0].count && spans_[2].count == spans_[0].count && spans_[1].shiftY == 0)
+    {
+    }
+
+    MeasuredRow Measure(int row)
+    {
+        if (together_) {
+            Measure(0, 2, row);
+        } else {
+            Measure(0, 0, row);
+            const int chromaLine = row >> spans_[1].shiftY;
+            if (chromaLine != chromaLine_)
+                Measure(1, 2, row);
+            chromaLine_ = chromaLine;
+        }
+        return Combined(measures_);
+    }
+
+private:
+    // Components [first, last], which share their count.
+    void Measure(int first, int last, int row)
+    {
+        Samples samples[3];
+        for (int c = first; c <= last; ++c)
+            samples[c - first] = spans_[c].samples;
+        MeasureComponentRows(samples, last + 1 - first, spans_[first].count, row >> spans_[first].shiftY,
+                             picture_.depth, measures_ + first);
+    }
+
+    const Picture &picture_;
+    ComponentSpan spans_[3];
+    bool together_;
+    int chromaLine_ = -1;   // the chroma line measures_ holds
+    ComponentMeasure measures_[3] = {};
+};
+
+MeasuredRow MeasureRow(const Picture &picture, Span span, int row)
+{
+    return RowMeasurer(picture, span).Measure(row);
+}
+
+// Each of the picture's rows, top to bottom.
+std::vector<MeasuredRow> MeasureRows(const Picture &picture, Span span)
+{
+    RowMeasurer measurer(picture, span);
+    std::vector<MeasuredRow> measured;
+    measured.reserve(static_cast<std::size_t>(picture.rows));
+    for (int row = 0; row < picture.rows; ++row)
+        measured.push_back(measurer.Measure(row));
     return measured;
 }
 
@@ -1082,28 +1186,55 @@ Placement MiddleOfBest(const Rows &rows, const Found &best)
     return {top / count, pitch / count, best.placement.barAdded};
 }
 
+constexpr Code FittedCodes[3] = {Code::Start, Code::Interlace, Code::Stop};
+
+// The best fit of any code so far, and each code's nearest fit: what the best code's
+// margin is taken against.
+struct Fits {
+    Found best;
+    double nearest[3] = {Infinity, Infinity, Infinity};
+
+    // Code `c` fitted at `placement` with `kernel`. A fit worse than both this code's
+    // nearest and the best so far changes neither: it is left unfinished.
+    void Try(const Rows &rows, int c, Placement placement, Kernel kernel)
+    {
+        const Fit fit =
+            FitOf(rows, CodeRows(FittedCodes[c]), placement, kernel, std::max(nearest[c], best.fit.worst));
+        nearest[c] = std::min(nearest[c], fit.worst);
+        if (fit.everyRowSeen && Better(fit, best.fit))
+            best = {FittedCodes[c], placement, kernel, fit, 0};
+    }
+
+    // The best code with its margin against the nearest fit of any other; none where no
+    // code fitted.
+    Found Margined() const
+    {
+        if (best.code == Code::None)
+            return best;
+        double other = Infinity;
+        for (int c = 0; c < 3; ++c)
+            if (FittedCodes[c] != best.code)
+                other = std::min(other, nearest[c]);
+        Found found = best;
+        found.margin = other > 0 ? 1 - best.fit.worst / other : 0;
+        return found;
+    }
+};
+
 // The best fit of every code about `rough`: the pitch and top roughly with one kernel
 // (unless `rough` is where a code was read before), then finely with each; the best
 // code's margin against the nearest fit of any other.
 Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<Placement> sharp)
 {
-    Found best;
-    double nearestOther[3] = {Infinity, Infinity, Infinity};
-    const Code codes[3] = {Code::Start, Code::Interlace, Code::Stop};
+    Fits fits;
     for (int c = 0; c < 3; ++c) {
-        const Placement centre = readBefore ? rough : RoughFit(rows, codes[c], rough);
-        // A fit worse than both this code's nearest and the best so far changes neither.
-        auto cutoff = [&] { return std::max(nearestOther[c], best.fit.worst); };
+        const Placement centre = readBefore ? rough : RoughFit(rows, FittedCodes[c], rough);
         auto fitAbout = [&](Placement about, Kernel kernel) {
             for (int j = -2; j <= 2; ++j)
-                for (int k = -2; k <= 2; ++k) {
-                    const Placement placement{about.top + j * 0.04 * about.pitch, about.pitch * (1 + 0.004 * k),
-                                              about.barAdded};
-                    const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel, cutoff());
-                    nearestOther[c] = std::min(nearestOther[c], fit.worst);
-                    if (fit.everyRowSeen && Better(fit, best.fit))
-                        best = {codes[c], placement, kernel, fit, 0};
-                }
+                for (int k = -2; k <= 2; ++k)
+                    fits.Try(rows, c,
+                             {about.top + j * 0.04 * about.pitch, about.pitch * (1 + 0.004 * k), about.barAdded},
+                             kernel);
         };
         for (Kernel kernel : AllKernels)
             fitAbout(centre, kernel);
@@ -1120,24 +1251,33 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
         // A linear fit of the blur may lie half a row off: the whole tops either side too.
         if (std::fabs(centre.pitch - 1) <= LowpassPitchSlack)
             for (Kernel kernel : Lowpasses)
-                for (int j = -1; j <= 1 && MayHaveBlurred(rows, kernel); ++j) {
-                    const Placement placement{std::round(centre.top) + j, 1};
-                    const Fit fit = FitOf(rows, CodeRows(codes[c]), placement, kernel, cutoff());
-                    nearestOther[c] = std::min(nearestOther[c], fit.worst);
-                    if (fit.everyRowSeen && Better(fit, best.fit))
-                        best = {codes[c], placement, kernel, fit, 0};
-                }
+                for (int j = -1; j <= 1 && MayHaveBlurred(rows, kernel); ++j)
+                    fits.Try(rows, c, {std::round(centre.top) + j, 1}, kernel);
     }
-    if (best.code == Code::None)
-        return best;
-    if (!IsLowpass(best.kernel))
-        best.placement = MiddleOfBest(rows, best);
-    double other = Infinity;
-    for (int c = 0; c < 3; ++c)
-        if (codes[c] != best.code)
-            other = std::min(other, nearestOther[c]);
-    best.margin = other > 0 ? 1 - best.fit.worst / other : 0;
-    return best;
+    if (fits.best.code != Code::None && !IsLowpass(fits.best.kernel))
+        fits.best.placement = MiddleOfBest(rows, fits.best);
+    return fits.Margined();
+}
+
+// The best fit of every code at `placement`, where a search placed the band, with each
+// kernel the search tries there, and none about it: a dozen fits or so, where Refine runs
+// hundreds.
+Found FitAt(const Rows &rows, Placement placement)
+{
+    Fits fits;
+    for (int c = 0; c < 3; ++c) {
+        for (Kernel kernel : AllKernels)
+            fits.Try(rows, c, placement, kernel);
+        if (placement.top >= 1 && placement.pitch > 1 + LowpassPitchSlack)
+            for (Kernel kernel : AllKernels)
+                if (kernel != Kernel::Nearest)
+                    fits.Try(rows, c, {placement.top, placement.pitch, true}, kernel);
+        if (std::fabs(placement.pitch - 1) <= LowpassPitchSlack)
+            for (Kernel kernel : Lowpasses)
+                if (MayHaveBlurred(rows, kernel))
+                    fits.Try(rows, c, {std::round(placement.top), 1}, kernel);
+    }
+    return fits.Margined();
 }
 
 // A lowpass over a 4:2:0 picture leaves a wrong row's chroma a quarter of its step (the
@@ -1332,10 +1472,7 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
     const int inset = 2 + (content.right - content.left) / 64;
     const Span span{content.left + (content.left > 0 ? inset : 0),
                     content.right - (content.right < picture.width ? inset : 0)};
-    std::vector<MeasuredRow> measured;
-    measured.reserve(static_cast<std::size_t>(picture.rows));
-    for (int row = 0; row < picture.rows; ++row)
-        measured.push_back(MeasureRow(picture, span, row));
+    const std::vector<MeasuredRow> measured = MeasureRows(picture, span);
 
     if (known && !MiddleRowsUniform(measured, *known))
         return reading;
@@ -1373,35 +1510,46 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
     std::optional<Rows> doubtfulRows;
     unsigned doubtfulCodes = 0;
     std::size_t tried = 0;
+    // A followed band is read where it was found; refitted about there only where no
+    // reading fits there clearly (lossy coding moved it a little, or the geometry given was
+    // not a search's). Only a refit leaves a code in doubt, as it is the finer fit.
+    const int passes = known ? 2 : 1;
     for (std::size_t tier = 0; tier < tiers.size() && !chosen; ++tier)
-        for (std::size_t candidate = 0; candidate < roughs.size() + standing.size(); ++candidate)
-            for (Interpretation interpretation : tiers[tier]) {
-                const bool stands = known.has_value() || candidate >= roughs.size();
-                const Placement rough = candidate < roughs.size() ? roughs[candidate] : standing[candidate - roughs.size()];
-                Rows rows = Normalised(picture, content, measured, interpretation,
-                                       kept != nullptr ? &kept->predictions : nullptr);
-                auto refine = [&] {
-                    if (fits != nullptr)
-                        ++*fits;
-                    return Refine(rows, rough, stands, candidate < roughs.size() ? sharps[candidate] : std::nullopt);
-                };
-                const Found found = kept != nullptr ? kept->Refined(tried++, refine) : refine();
-                if (kept != nullptr && !Clear(found) && Doubtful(found) && BarsBeside(rows, found, inset)) {
-                    doubtfulCodes |= 1u << static_cast<int>(found.code);
-                    if (!doubtful || Better(found.fit, doubtful->fit)) {
-                        doubtful = found;
-                        doubtfulRows.emplace(rows);
+        for (int pass = 0; pass < passes && !chosen; ++pass) {
+            const bool there = known && pass == 0;
+            for (std::size_t candidate = 0; candidate < roughs.size() + standing.size(); ++candidate)
+                for (Interpretation interpretation : tiers[tier]) {
+                    const bool stands = known.has_value() || candidate >= roughs.size();
+                    const Placement rough =
+                        candidate < roughs.size() ? roughs[candidate] : standing[candidate - roughs.size()];
+                    Rows rows = Normalised(picture, content, measured, interpretation,
+                                           kept != nullptr ? &kept->predictions : nullptr);
+                    auto refine = [&] {
+                        if (fits != nullptr)
+                            ++*fits;
+                        return there ? FitAt(rows, rough)
+                                     : Refine(rows, rough, stands,
+                                              candidate < roughs.size() ? sharps[candidate] : std::nullopt);
+                    };
+                    const Found found = kept != nullptr ? kept->Refined(tried++, refine) : refine();
+                    if (!there && kept != nullptr && !Clear(found) && Doubtful(found) &&
+                        BarsBeside(rows, found, inset)) {
+                        doubtfulCodes |= 1u << static_cast<int>(found.code);
+                        if (!doubtful || Better(found.fit, doubtful->fit)) {
+                            doubtful = found;
+                            doubtfulRows.emplace(rows);
+                        }
+                    }
+                    if (!Clear(found) || !BarsBeside(rows, found, inset))
+                        continue;
+                    if (chosen && chosen->code != found.code)
+                        return reading;   // two codes fit in two places: neither can be vouched for
+                    if (!chosen || Better(found.fit, chosen->fit)) {
+                        chosen = found;
+                        chosenRows.emplace(std::move(rows));
                     }
                 }
-                if (!Clear(found) || !BarsBeside(rows, found, inset))
-                    continue;
-                if (chosen && chosen->code != found.code)
-                    return reading;   // two codes fit in two places: neither can be vouched for
-                if (!chosen || Better(found.fit, chosen->fit)) {
-                    chosen = found;
-                    chosenRows.emplace(std::move(rows));
-                }
-            }
+        }
     if (chosen)
         Report(*chosenRows, *chosen, reading);
     else if (doubtful && doubtfulCodes == 1u << static_cast<int>(doubtful->code))
@@ -1458,6 +1606,14 @@ BandReading FollowedGeometry::Read(const Picture &picture, BandReading reading)
     near.rows = std::min(picture.rows, static_cast<int>(std::ceil(end)) + 2 * ChromaReach);
     return ReadBetween(near, {geometry.left, right}, Placement{geometry.top, geometry.pitch}, std::move(reading),
                        kept_.get());
+}
+
+BandReading FollowedGeometry::Read(const Picture &picture)
+{
+    // As ReadBand reports top rows that spell no code: in the picture's model and depth,
+    // 4:2:0 read by row pairs.
+    const bool rowPairs = picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1;
+    return Read(picture, BandReading{Code::None, {}, picture.model, picture.depth, false, Matrix::Unknown, rowPairs});
 }
 
 }  // namespace band

@@ -19,12 +19,16 @@ namespace band {
 BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits = nullptr);
 
 // The same, with the search left out: the code read only where the rows about `geometry`
-// (one that a search reported) fit it as clearly as a search requires. Where they fit one
-// code alone, only a little beyond the tolerances (a frame smeared by lossy coding): a
-// reading of no code that leaves that code possible, its rows in doubt not ruled out
-// (RowReading::possibleColours), so that a detector may count the frame where clear frames
-// vouch for it. Otherwise `reading` as it is. About a millisecond whatever the width (the fits go row by row), where a
-// search of a picture 1920 wide takes 12-17.
+// (one that a search reported) fit it as clearly as a search requires: at its top and
+// pitch as they are, with each kernel the search tries there, and only where no code fits
+// there clearly, finely about them. Where they fit one code alone, only a little beyond
+// the tolerances (a frame smeared by lossy coding): a reading of no code that leaves that
+// code possible, its rows in doubt not ruled out (RowReading::possibleColours), so that a
+// detector may count the frame where clear frames vouch for it. Otherwise `reading` as it
+// is: a band that moved farther or changed its stretch is for a search to find again.
+// Tens of microseconds where the band fits where it was found, about a millisecond where it
+// is refitted, whatever the width (the fits go row by row); a search of a picture 1920
+// wide takes 12-17.
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading);
 
 // ReadBandAt for a video's frames, one after another, at one geometry: what a fit there
@@ -41,6 +45,10 @@ public:
 
     const BandGeometry &Geometry() const { return geometry_; }
     BandReading Read(const Picture &picture, BandReading reading);
+    // The same for a picture ReadBand can read whose top rows spell no code, without their
+    // reading (tens of microseconds at 1080p): where the band reads here, exactly as given
+    // that reading; where it does not, no code.
+    BandReading Read(const Picture &picture);
 
     struct Kept;   // what it keeps: defined beside the fits
 

@@ -27,6 +27,7 @@ extern "C" {
 #include "decoder/band_decoder.h"
 #include "decoder/band_geometry.h"
 #include "band_row_lists.h"
+#include "same_reading.h"
 #include "decoder/code_oracle.h"
 #include "decoder/palette.h"
 #include "tools/pavscan/media/av_handles.h"
@@ -275,6 +276,31 @@ TEST(BandGeometry, WhatIsNotACodeReadsAsNoneInEveryPresentation)
     }
 }
 
+// Between bars, the band reads where the picture fills half the width, at the left, in the
+// middle or at the right, and at one column less reads as none: however the bars lie, the
+// search gives up only where no columns left could make half the width.
+TEST(BandGeometry, ABandBetweenBarsReadsWhereThePictureFillsHalfTheWidthAndNoLess)
+{
+    constexpr int Width = 320, Height = 180;
+    for (int shown : {Width / 2, Width / 2 - 1})
+        for (int x : {0, (Width - shown) / 2, Width - shown})
+            for (Code code : AllCodes) {
+                const std::string name = std::to_string(shown) + " columns from " + std::to_string(x) + ", " +
+                                         band::CodeName(code);
+                const Frame frame = Presented(Painted({"code", CodeColours(code)}, shown, Height), shown, Height,
+                                              SWS_POINT, x, 0, Width, Height, AV_PIX_FMT_RGB24);
+                ASSERT_TRUE(frame) << name;
+                const band::BandReading reading = Read(*frame);
+                if (shown < Width / 2) {
+                    EXPECT_EQ(reading.code, Code::None) << name;
+                    continue;
+                }
+                EXPECT_EQ(reading.code, code) << name;
+                EXPECT_EQ(reading.geometry.left, x) << name;
+                EXPECT_EQ(reading.geometry.right, x + shown) << name;
+            }
+}
+
 // A video's later frames read at the geometry found on an earlier one: at the geometry
 // shown, each code as the search reads it and nothing that is not a code; one code row
 // lower, or with rows half as tall again, no code at all.
@@ -309,24 +335,6 @@ TEST(BandGeometry, ReadAtAKnownGeometryKeepsTheSearchsRules)
         }
         for (const Band &negative : Negatives())
             EXPECT_EQ(readAt(negative, shown).code, Code::None) << name << ", " << negative.name;
-    }
-}
-
-// Every field of two readings alike, margins to the last bit.
-void ExpectSameReading(const band::BandReading &a, const band::BandReading &b, const std::string &name)
-{
-    EXPECT_EQ(a.code, b.code) << name;
-    EXPECT_EQ(a.limitedRange, b.limitedRange) << name;
-    EXPECT_EQ(a.matrix, b.matrix) << name;
-    EXPECT_EQ(a.geometry.top, b.geometry.top) << name;
-    EXPECT_EQ(a.geometry.pitch, b.geometry.pitch) << name;
-    EXPECT_EQ(a.geometry.left, b.geometry.left) << name;
-    EXPECT_EQ(a.geometry.right, b.geometry.right) << name;
-    ASSERT_EQ(a.rows.size(), b.rows.size()) << name;
-    for (std::size_t row = 0; row < a.rows.size(); ++row) {
-        EXPECT_EQ(a.rows[row].measured, b.rows[row].measured) << name << ", row " << row;
-        EXPECT_EQ(a.rows[row].paletteIndex, b.rows[row].paletteIndex) << name << ", row " << row;
-        EXPECT_EQ(a.rows[row].margin, b.rows[row].margin) << name << ", row " << row;
     }
 }
 

@@ -1,6 +1,7 @@
 // A followed geometry keeps what each row compared from frame to frame: a frame must read
 // exactly as it reads alone, whichever rows changed since the last one, inside the band,
-// below it, or in being one colour or not.
+// below it, or in being one colour or not; and only where the band was found, or close
+// about there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "decoder/band_geometry.h"
 #include "decoder/code_oracle.h"
+#include "same_reading.h"
 
 namespace {
 
@@ -115,21 +117,6 @@ void Change(Frame &frame, std::minstd_rand &random, int bandRows)
     }
 }
 
-void ExpectSameReading(const band::BandReading &a, const band::BandReading &b, const std::string &name)
-{
-    EXPECT_EQ(a.code, b.code) << name;
-    EXPECT_EQ(a.limitedRange, b.limitedRange) << name;
-    EXPECT_EQ(a.matrix, b.matrix) << name;
-    EXPECT_EQ(a.geometry.top, b.geometry.top) << name;
-    EXPECT_EQ(a.geometry.pitch, b.geometry.pitch) << name;
-    ASSERT_EQ(a.rows.size(), b.rows.size()) << name;
-    for (std::size_t row = 0; row < a.rows.size(); ++row) {
-        EXPECT_EQ(a.rows[row].measured, b.rows[row].measured) << name << ", row " << row;
-        EXPECT_EQ(a.rows[row].paletteIndex, b.rows[row].paletteIndex) << name << ", row " << row;
-        EXPECT_EQ(a.rows[row].margin, b.rows[row].margin) << name << ", row " << row;
-    }
-}
-
 TEST(FollowedGeometry, ReadsEveryFrameAsItReadsAloneWhateverRowsChanged)
 {
     // The frame 24 code rows tall, or ending with the band, where 4:2:0 chroma filters reach
@@ -147,7 +134,7 @@ TEST(FollowedGeometry, ReadsEveryFrameAsItReadsAloneWhateverRowsChanged)
         std::minstd_rand random(static_cast<unsigned>(layout.pitch * 100));
         const band::BandGeometry geometry{0, layout.pitch, 0, 0};
         const int bandRows = static_cast<int>(std::ceil(16 * layout.pitch));
-        band::FollowedGeometry followed(geometry);
+        band::FollowedGeometry followed(geometry), withoutTopRows(geometry);
         Code code = Code::Start;
         Frame frame = Band(layout.yuv420, Width, layout.pitch, layout.codeRows, code);
         for (int f = 0; f < Frames; ++f) {
@@ -162,10 +149,52 @@ TEST(FollowedGeometry, ReadsEveryFrameAsItReadsAloneWhateverRowsChanged)
             const band::BandReading reading = followed.Read(picture, top);
             ExpectSameReading(reading, band::ReadBandAt(picture, geometry, top), name + ", frame " + std::to_string(f));
             readAtGeometry += reading.code != Code::None;
+            // Where the top rows spell no code, the band read without their reading is the same.
+            if (top.code == Code::None && reading.code != Code::None) {
+                const band::BandReading alone = withoutTopRows.Read(picture);
+                ExpectSameReading(alone, reading, name + ", frame " + std::to_string(f) + " without the top rows");
+                EXPECT_EQ(alone.model, reading.model) << name;
+                EXPECT_EQ(alone.depth, reading.depth) << name;
+                EXPECT_EQ(alone.chromaPerRowPair, reading.chromaPerRowPair) << name;
+            }
         }
     }
     // Most frames read a code, so that what the fits keep is put to use.
     EXPECT_GT(readAtGeometry, static_cast<int>(std::size(layouts)) * Frames / 3);
+}
+
+// A followed band is read where it was found, and about there where a frame moved it a
+// little; a band that moved a code row or changed its stretch reads none there, for a
+// search to find it again.
+TEST(FollowedGeometry, ReadsABandThatMovedALittleAndNoneThatMovedFarther)
+{
+    const struct {
+        const char *name;
+        double drawnPitch;
+        band::BandGeometry followed;
+        bool reads;
+    } cases[] = {
+        {"where it was found", 1.5, {0, 1.5, 0, 0}, true},
+        {"a tenth of a row lower", 1.5, {0.1, 1.5, 0, 0}, true},
+        {"stretched 0.7% more", 1.5, {0, 1.5 * 1.007, 0, 0}, true},
+        {"a code row lower", 1.5, {1.5, 1.5, 0, 0}, false},
+        {"its stretch changed from 2 to 1.5", 1.5, {0, 2, 0, 0}, false},
+        {"its stretch changed from 1.5 to 2.25", 2.25, {0, 1.5, 0, 0}, false},
+    };
+    for (bool yuv420 : {false, true})
+        for (const auto &c : cases)
+            for (Code code : {Code::Start, Code::Interlace, Code::Stop}) {
+                const Frame frame = Band(yuv420, 48, c.drawnPitch, 24, code);
+                const band::Picture picture = frame.Picture();
+                const band::BandReading reading =
+                    band::FollowedGeometry(c.followed).Read(picture, band::ReadBand(picture));
+                const std::string name = std::string(yuv420 ? "yuv420p, " : "rgb24, ") + c.name + ", " +
+                                         band::CodeName(code);
+                EXPECT_EQ(reading.code, c.reads ? code : Code::None) << name;
+                if (c.reads) {
+                    EXPECT_NEAR(reading.geometry.pitch, c.drawnPitch, 0.01 * c.drawnPitch) << name;
+                }
+            }
 }
 
 }  // namespace

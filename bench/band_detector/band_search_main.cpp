@@ -41,8 +41,12 @@ std::string Stripes(const std::string &size)
 const Input Inputs[] = {
     {"testsrc2", [](const std::string &size) { return "testsrc2=size=" + size; }},
     {"mandelbrot", [](const std::string &size) { return "mandelbrot=size=" + size; }},
-    // Smooth colour over the picture with grain on it, as a photograph has.
-    {"photo-like", [](const std::string &size) { return "gradients=size=" + size + ":seed=7,noise=alls=12:allf=t"; }},
+    // Smooth colour over the picture with grain on it, as a photograph has; colours and grain
+    // fixed, so that every run times the same picture.
+    {"photo-like",
+     [](const std::string &size) {
+         return "gradients=size=" + size + ":seed=7:c0=0x4a78b4:c1=0xd8b48c,noise=alls=12:allf=t:all_seed=5";
+     }},
     {"black", [](const std::string &size) { return "color=color=black:size=" + size; }},
     {"band-like stripes", Stripes},
 };

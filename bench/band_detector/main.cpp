@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "band_detector/band_frames.h"
@@ -101,8 +100,10 @@ void Nudge(BandFrame &frame, int row)
     }
 }
 
-// What a video's frame costs once a search has found a stretched band: its top rows read
-// first, then the band read about the geometry found.
+// What a video's frame costs once a search has found a band stretched from the top row:
+// read alone, its top rows first, then the band about the geometry found; followed, as
+// pavscan follows it, the band where it was found first, the top rows only where it does
+// not read there.
 bool PrintKnownGeometry()
 {
     constexpr int Samples = 21, Frames = 5;
@@ -110,9 +111,9 @@ bool PrintKnownGeometry()
                 "a copy of the rows it compares, us (median of %d samples of %d frames); goal: within %.0fx of the "
                 "copy\n",
                 Samples, Frames, GoalRatio);
-    std::printf("(alone: ReadBandAt, nothing kept; followed: one FollowedGeometry over the frames, the same rows each "
-                "frame, or one row measuring differently each frame, or every row; top rows: ReadBand alone, which "
-                "each of the others includes; ratio: changed to copy)\n");
+    std::printf("(alone: ReadBand + ReadBandAt, nothing kept; followed: one FollowedGeometry over the frames, the same "
+                "rows each frame, or one row measuring differently each frame, or every row, ReadBand only where it "
+                "reads none; top rows: ReadBand alone; ratio: changed to copy)\n");
     std::printf("%-26s %6s %6s %5s %9s %9s %15s %9s %9s %9s %9s %8s %8s %7s\n", "layout", "pitch", "width", "rows",
                 "bytes", "alone", "p10..p90", "followed", "changed", "every row", "top rows", "copy", "ratio", "goal");
     bool allRead = true;
@@ -130,29 +131,22 @@ bool PrintKnownGeometry()
                 bool allStart = true;
                 long changes = 0, everyRowChanges = 0;
                 volatile std::size_t topRows = 0;   // kept, so that reading the top rows is not left out
-                auto read = [&](const band::Picture &picture, auto readAt) {
-                    allStart = readAt(picture, band::ReadBand(picture)).code == band::Code::Start && allStart;
+                auto expectStart = [&](const band::BandReading &reading) {
+                    allStart = reading.code == band::Code::Start && allStart;
+                };
+                auto follow = [&](band::FollowedGeometry &at, const band::Picture &picture) {
+                    band::BandReading reading = at.Read(picture);
+                    if (reading.code == band::Code::None)
+                        reading = at.Read(picture, band::ReadBand(picture));
+                    expectStart(reading);
                 };
                 Copier copy({{frame.bytes.data(), frame.bytes.size()}});
                 const std::array<Spread, 6> spreads = TimeInTurns<6>(
-                    {[&] {
-                         read(frame.picture, [&](const band::Picture &p, band::BandReading r) {
-                             return band::ReadBandAt(p, geometry, std::move(r));
-                         });
-                     },
+                    {[&] { expectStart(band::ReadBandAt(frame.picture, geometry, band::ReadBand(frame.picture))); },
+                     [&] { follow(followed, frame.picture); },
+                     [&] { follow(changing, changes++ % 2 == 0 ? frame.picture : nudged.picture); },
                      [&] {
-                         read(frame.picture,
-                              [&](const band::Picture &p, band::BandReading r) { return followed.Read(p, std::move(r)); });
-                     },
-                     [&] {
-                         read(changes++ % 2 == 0 ? frame.picture : nudged.picture,
-                              [&](const band::Picture &p, band::BandReading r) { return changing.Read(p, std::move(r)); });
-                     },
-                     [&] {
-                         read(everyRowChanges++ % 2 == 0 ? frame.picture : everyRowNudged.picture,
-                              [&](const band::Picture &p, band::BandReading r) {
-                                  return everyRowChanging.Read(p, std::move(r));
-                              });
+                         follow(everyRowChanging, everyRowChanges++ % 2 == 0 ? frame.picture : everyRowNudged.picture);
                      },
                      [&] { topRows = band::ReadBand(frame.picture).rows.size() + topRows; },
                      [&] { copy(); }},

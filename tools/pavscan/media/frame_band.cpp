@@ -227,6 +227,16 @@ band::Picture Describe(AVPixelFormat format, const std::uint8_t *const planes[],
     return picture;
 }
 
+// A band that fills the picture's first row with its first, coloured code row and is
+// stretched well past one row a code row. Where it reads, its top rows are blends of its
+// first code rows: they spell no code, as they stand or as fields, and start with no black
+// row.
+bool StretchedFromTheTopRow(const band::BandGeometry &geometry)
+{
+    constexpr double MaxTop = 0.5, MinPitch = 1.25;
+    return geometry.top <= MaxTop && geometry.pitch >= MinPitch;
+}
+
 }  // namespace
 
 FrameBand::FrameBand(const LevelsChoice &choice) : choice_(choice)
@@ -235,7 +245,8 @@ FrameBand::FrameBand(const LevelsChoice &choice) : choice_(choice)
 
 FrameBand::~FrameBand()
 {
-    sws_freeContext(converter_);
+    sws_freeContext(topRows_.converter);
+    sws_freeContext(searchedRows_.converter);
 }
 
 band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
@@ -250,7 +261,8 @@ band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
     const int wanted = search == BandSearch::TopRows ? band::BandRows : quarter + band::BandRows * MostRowsPerCodeRow;
     const int rows = std::min(frame.height, wanted);
     band::Picture picture = ReadsInPlace(frame, rows) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
-                                                 : Convert(frame, rows);
+                                                 : Convert(frame, rows,
+                                                           search == BandSearch::TopRows ? topRows_ : searchedRows_);
     const band::Matrix matrix = choice_.matrix != band::Matrix::Unknown ? choice_.matrix : FrameMatrix(frame);
     const band::Range range = choice_.range != band::Range::Unknown ? choice_.range : FrameRange(frame);
     // Y'CbCr converted to RGB here comes out at full range, through the matrix Convert
@@ -265,22 +277,26 @@ band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
 }
 
 // The frame's top rows only, in ConversionTarget's layout.
-band::Picture FrameBand::Convert(const AVFrame &frame, int rows)
+band::Picture FrameBand::Convert(const AVFrame &frame, int rows, Conversion &conversion)
 {
     const auto source = static_cast<AVPixelFormat>(frame.format);
     const AVPixelFormat target = ConversionTarget(source, frame.width);
-    converter_ = sws_isSupportedInput(source) == 0
-                     ? nullptr
-                     : sws_getCachedContext(converter_, frame.width, rows, source, frame.width, rows, target,
-                                            SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    if (converter_ == nullptr)
+    SwsContext *&converter = conversion.converter;
+    if (sws_isSupportedInput(source) == 0) {
+        sws_freeContext(converter);
+        converter = nullptr;
+    } else {
+        converter = sws_getCachedContext(converter, frame.width, rows, source, frame.width, rows, target,
+                                         SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    }
+    if (converter == nullptr)
         throw InputError(Failure::NotReadable, std::string("not a readable picture: pixel format ") +
                                                    av_get_pix_fmt_name(source) + " cannot be converted");
     if (IsYCbCr(source) && !IsYCbCr(target)) {
         const band::Matrix matrix = choice_.matrix != band::Matrix::Unknown ? choice_.matrix : FrameMatrix(frame);
         const band::Range range = choice_.range != band::Range::Unknown ? choice_.range : FrameRange(frame);
         const int *coefficients = sws_getCoefficients(matrix == band::Matrix::Bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-        sws_setColorspaceDetails(converter_, coefficients, range == band::Range::Full, coefficients, 1, 0, 1 << 16,
+        sws_setColorspaceDetails(converter, coefficients, range == band::Range::Full, coefficients, 1, 0, 1 << 16,
                                  1 << 16);
     }
 
@@ -289,9 +305,9 @@ band::Picture FrameBand::Convert(const AVFrame &frame, int rows)
     const int size = av_image_get_buffer_size(target, frame.width, rows, 1);
     if (size < 0)
         throw InputError(Failure::NotReadable, "not a readable picture: its rows cannot be converted");
-    converted_.assign(static_cast<std::size_t>(size), 0);
-    av_image_fill_arrays(planes, strides, converted_.data(), target, frame.width, rows, 1);
-    if (sws_scale(converter_, frame.data, frame.linesize, 0, rows, planes, strides) < 0)
+    conversion.rows.assign(static_cast<std::size_t>(size), 0);
+    av_image_fill_arrays(planes, strides, conversion.rows.data(), target, frame.width, rows, 1);
+    if (sws_scale(converter, frame.data, frame.linesize, 0, rows, planes, strides) < 0)
         throw InputError(Failure::NotReadable, "not a readable picture: its rows cannot be converted");
     return Describe(target, planes, strides, frame.width, rows);
 }
@@ -306,9 +322,19 @@ band::BandReading FrameBand::Read(const AVFrame &frame, BandSearch search)
 
 // The top rows mapped alone first: most frames read there, as they stand or as one field
 // of the stream's, or show no band at all. The rows searched, which a layout read converted
-// must have converted, only where they are read.
+// must have converted, only where they are read. A band followed stretched from the top
+// row is read where it was found first, and the top rows only where it does not read there.
 band::BandReading FrameBand::Follow(const AVFrame &frame)
 {
+    if (found_ && StretchedFromTheTopRow(found_->Geometry())) {
+        band::BandReading atFound = found_->Read(Map(frame, BandSearch::Followed));
+        if (atFound.code != band::Code::None) {
+            searches_.Earn(std::int64_t{frame.width} * frame.height);
+            // The top rows would have read as no field and left the sequence as new.
+            fields_ = band::FieldPictureSequence();
+            return atFound;
+        }
+    }
     const band::Picture topRows = Map(frame, BandSearch::TopRows);
     band::BandReading reading = fields_.Read(topRows, band::ReadBand(topRows));
     searches_.Earn(std::int64_t{frame.width} * frame.height);

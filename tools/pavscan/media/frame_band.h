@@ -46,8 +46,9 @@ public:
     FrameBand(const FrameBand &) = delete;
     FrameBand &operator=(const FrameBand &) = delete;
 
-    // Points into `frame` or into this object: valid while both are unchanged.
-    // Throws InputError for a pixel format that cannot even be converted.
+    // Points into `frame` or into this object: valid while the frame is unchanged and until
+    // the next Map of the top rows alone or, for a search, of the rows searched. Throws
+    // InputError for a pixel format that cannot even be converted.
     band::Picture Map(const AVFrame &frame, BandSearch search = BandSearch::TopRows);
 
     // The band read from the rows Map gives, searched for as `search` says; Followed
@@ -55,15 +56,23 @@ public:
     band::BandReading Read(const AVFrame &frame, BandSearch search);
 
 private:
-    band::Picture Convert(const AVFrame &frame, int rows);
+    // Rows converted for a layout the decoder cannot read as it is. The top rows and the
+    // rows searched each keep their own converter, which a converter for the other
+    // number of rows would otherwise replace, at the cost of building one, on every frame
+    // searched.
+    struct Conversion {
+        SwsContext *converter = nullptr;
+        std::vector<std::uint8_t> rows;
+    };
+
+    band::Picture Convert(const AVFrame &frame, int rows, Conversion &conversion);
     band::BandReading Follow(const AVFrame &frame);
 
     LevelsChoice choice_;
     std::optional<band::FollowedGeometry> found_;   // where the band was last found off the top rows
     band::FieldPictureSequence fields_;           // a video's pictures, each perhaps one field
     SearchBudget searches_;
-    SwsContext *converter_ = nullptr;
-    std::vector<std::uint8_t> converted_;
+    Conversion topRows_, searchedRows_;
 };
 
 }  // namespace media

@@ -1,7 +1,7 @@
 // How often a video's frames may have their band searched for while no search finds it.
 // Counted in work done, not in time, so that which frames are searched, and so a band's
 // first frame, is the same on every run however busy the machine is. A search's first
-// step, measuring the rows and finding where they might hold a band (0.1-0.3 ms at
+// step, measuring the rows and finding where they might hold a band (0.03-0.15 ms at
 // 1080p, hidden behind the decoder's threads), is not charged: it runs on every
 // frame while credit lasts, and a frame whose rows look like no band costs nothing more.
 // Each fit of the codes to rows that might (about 0.8 ms whatever the picture's size) is
