@@ -73,7 +73,7 @@ const char *Verdict(double ratio)
 
 int main()
 {
-    std::printf("A frame with no band (yuv420p): per frame beside a copy of the top quarter's rows, us (median of %d "
+    std::printf("A frame with no band (yuv420p): per frame beside a copy of the rows a search reads (the top quarter and 128 more), us (median of %d "
                 "samples of %d frames); goal: within %.0fx of the copy\n",
                 Samples, Frames, GoalRatio);
     std::printf("(pavscan: FrameBand::Read as a video's frames are read, its fits charged against the pixels read; every frame: the top "
