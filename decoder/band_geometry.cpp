@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "decoder/code_oracle.h"
 #include "decoder/levels.h"
 #include "decoder/palette.h"
 #include "decoder/row_measure.h"
@@ -1186,8 +1187,6 @@ Placement MiddleOfBest(const Rows &rows, const Found &best)
     return {top / count, pitch / count, best.placement.barAdded};
 }
 
-constexpr Code FittedCodes[3] = {Code::Start, Code::Interlace, Code::Stop};
-
 // The best fit of any code so far, and each code's nearest fit: what the best code's
 // margin is taken against.
 struct Fits {
@@ -1199,10 +1198,10 @@ struct Fits {
     void Try(const Rows &rows, int c, Placement placement, Kernel kernel)
     {
         const Fit fit =
-            FitOf(rows, CodeRows(FittedCodes[c]), placement, kernel, std::max(nearest[c], best.fit.worst));
+            FitOf(rows, CodeRows(oracle::AllCodes[c]), placement, kernel, std::max(nearest[c], best.fit.worst));
         nearest[c] = std::min(nearest[c], fit.worst);
         if (fit.everyRowSeen && Better(fit, best.fit))
-            best = {FittedCodes[c], placement, kernel, fit, 0};
+            best = {oracle::AllCodes[c], placement, kernel, fit, 0};
     }
 
     // The best code with its margin against the nearest fit of any other; none where no
@@ -1213,7 +1212,7 @@ struct Fits {
             return best;
         double other = Infinity;
         for (int c = 0; c < 3; ++c)
-            if (FittedCodes[c] != best.code)
+            if (oracle::AllCodes[c] != best.code)
                 other = std::min(other, nearest[c]);
         Found found = best;
         found.margin = other > 0 ? 1 - best.fit.worst / other : 0;
@@ -1228,7 +1227,7 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
 {
     Fits fits;
     for (int c = 0; c < 3; ++c) {
-        const Placement centre = readBefore ? rough : RoughFit(rows, FittedCodes[c], rough);
+        const Placement centre = readBefore ? rough : RoughFit(rows, oracle::AllCodes[c], rough);
         auto fitAbout = [&](Placement about, Kernel kernel) {
             for (int j = -2; j <= 2; ++j)
                 for (int k = -2; k <= 2; ++k)

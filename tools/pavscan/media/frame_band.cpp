@@ -326,10 +326,10 @@ band::BandReading FrameBand::Read(const AVFrame &frame, BandSearch search)
 // row is read where it was found first, and the top rows only where it does not read there.
 band::BandReading FrameBand::Follow(const AVFrame &frame)
 {
+    searches_.Earn(std::int64_t{frame.width} * frame.height);
     if (found_ && StretchedFromTheTopRow(found_->Geometry())) {
         band::BandReading atFound = found_->Read(Map(frame, BandSearch::Followed));
         if (atFound.code != band::Code::None) {
-            searches_.Earn(std::int64_t{frame.width} * frame.height);
             // The top rows would have read as no field and left the sequence as new.
             fields_ = band::FieldPictureSequence();
             return atFound;
@@ -337,7 +337,6 @@ band::BandReading FrameBand::Follow(const AVFrame &frame)
     }
     const band::Picture topRows = Map(frame, BandSearch::TopRows);
     band::BandReading reading = fields_.Read(topRows, band::ReadBand(topRows));
-    searches_.Earn(std::int64_t{frame.width} * frame.height);
     if (reading.code != band::Code::None || reading.rows.empty())
         return reading;
     const bool maySearch = searches_.Allows(!found_ && band::LooksStretchedFromTheTop(reading));
