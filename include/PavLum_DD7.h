@@ -2,13 +2,21 @@
  *
  * Every hook is exported undecorated, with C linkage and the C calling convention
  * (__cdecl: arguments pushed last first, removed by the caller), and returns a
- * 32-bit result code. Hooks are to be called one at a time, on the host's thread.
+ * 32-bit result code. Hooks are meant to be called one at a time. A call from another
+ * thread that would show a code on a surface B another call is showing one on, or any
+ * interlace call while another runs, returns ResultFailed at once and changes nothing;
+ * calls on different surfaces may run side by side (docs/hosts.md: threads, holds).
+ *
+ * A 64-bit host calls the same hooks by the same names and ordinals. Surface and
+ * valueToClear arguments are then 64-bit pointers; the other arguments and the result
+ * stay uint32_t. x64 Windows has one calling convention and ignores __cdecl.
  */
 #ifndef PAVLUM_DD7_H
 #define PAVLUM_DD7_H
 
 #include <stdint.h>
 #include <ddraw.h>
+#include "PavLum_DD7_version.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,7 +26,7 @@ extern "C" {
 enum PavResultCode {
     ResultOk = 0x00000000,
     ResultBadSlot = 0x00060001,          /* slot of 4 or more */
-    ResultFailed = 0x00060005,           /* not offered, option refused, or surface unusable */
+    ResultFailed = 0x00060005,           /* not offered, option refused, surface unusable or busy */
     ResultUnsupportedDepth = 0x0006001D  /* surface A has 4 bits per pixel: no band drawn */
 };
 
@@ -66,8 +74,9 @@ typedef uint32_t(__cdecl *PavInterlaceHook)(uint32_t hostValue, uint32_t interla
 typedef uint32_t(__cdecl *PavInterlaceReversedHook)(uint32_t hostValue1, uint32_t hostValue2,
                                                     uint32_t hostValue3);
 
-/* Pav_DD7PreDisplayRect reads no argument and serves any argument list. */
-typedef uint32_t(__cdecl *PavPreDisplayRectHook)();
+/* Pav_DD7PreDisplayRect reads no argument. The caller of a __cdecl function removes what
+ * it pushed, so a host may call it through a pointer with an argument list of its own. */
+typedef uint32_t(__cdecl *PavPreDisplayRectHook)(void);
 
 /* The hooks, for hosts that link the import library. */
 #define PAV_LIFE_CYCLE_ARGS uint32_t hostValue1, uint32_t slot, uint32_t hostValue3, \
@@ -88,7 +97,7 @@ uint32_t __cdecl Pav_DD7Configure(PAV_LIFE_CYCLE_ARGS);           /* 11 */
 uint32_t __cdecl Pav_DD7InterlaceStart(uint32_t hostValue, uint32_t interlaceOption);   /* 12 */
 uint32_t __cdecl Pav_DD7InterlaceStop(uint32_t hostValue, uint32_t interlaceOption);    /* 13 */
 uint32_t __cdecl Pav_DD7InterlaceReversed(uint32_t hostValue1, uint32_t hostValue2, uint32_t hostValue3); /* 14 */
-uint32_t __cdecl Pav_DD7PreDisplayRect();                         /* 15 */
+uint32_t __cdecl Pav_DD7PreDisplayRect(void);                     /* 15 */
 uint32_t __cdecl Pav_DD7PostInitializeEx(PAV_LIFE_CYCLE_ARGS);    /* 16 */
 #undef PAV_LIFE_CYCLE_ARGS
 

@@ -5,11 +5,14 @@ set -euo pipefail
 
 packages=(
   cmake make g++
-  g++-mingw-w64-i686 mingw-w64-i686-dev
+  g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  llvm lld
   googletest
   libstb-dev
-  wine wine32:i386
+  wine wine32:i386 wine64
   libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
+  libgl1-mesa-dri libglx-mesa0 libgl1
   xvfb xauth
   clang libclang-rt-14-dev
   ffmpeg pkg-config

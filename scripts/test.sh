@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test under Wine, inside one virtual X display.
+# Builds everything and runs every test: natively, then under Wine for both architectures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
@@ -17,9 +17,19 @@ ctest --test-dir "$native" -j$jobs --output-on-failure --timeout 300 || status=$
 sanitized="$build-san"
 bash scripts/sanitized-build.sh "$sanitized" pixel_format_walk_test
 "$sanitized/bin/pixel_format_walk_test" || status=$?
-# The prefix is made before test discovery starts Wine for the first time.
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
-  "'$build/wine-prefix-init.sh' && ctest --test-dir '$build' -j$jobs --output-on-failure --timeout 300" || status=$?
-# Leave no Wine server behind.
-WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null || true
+# The release package of each architecture, built twice from nothing: byte for byte the same,
+# its checksums and links sound.
+for arch in i686 x86_64; do
+  bash scripts/package-check.sh "cmake/toolchain-mingw-$arch.cmake" "$build-package-$arch-a" "$build-package-$arch-b" || status=$?
+done
+# Each architecture under its own Wine prefix, one after the other in one virtual X display,
+# as the screen tests of both would otherwise meet; the 32-bit run's summary ends the output.
+for cross in "$build-win64" "$build"; do
+  echo "== tests under Wine: $cross"
+  # The prefix is made before test discovery starts Wine for the first time.
+  xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
+    "'$cross/wine-prefix-init.sh' && ctest --test-dir '$cross' -j$jobs --output-on-failure --timeout 300" || status=$?
+  # Leave no Wine server behind.
+  WINEPREFIX="$PWD/$cross/wine" wineserver -k 2>/dev/null || true
+done
 exit $status

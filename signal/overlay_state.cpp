@@ -5,3 +5,4 @@ const SignalCode *overlayCode;
 std::uint32_t overlayHoldMs;
 HWND overlayWindow;
 ATOM overlayClassAtom;
+LONG overlayBusy;

@@ -1,6 +1,7 @@
-// The overlay window's module variables: one window at a time, on the calling thread
-// only; all zero at load. Only the window signaller's own files include this; tests
-// reach the variables through their one seam (tests/support/overlay_seam.h).
+// The overlay window's module variables: one window at a time in the process, owned by
+// the call that holds overlayBusy; all zero at load. Only the window signaller's own
+// files include this; tests reach the variables through their one seam
+// (tests/support/overlay_seam.h).
 #pragma once
 
 #include <cstdint>
@@ -13,4 +14,5 @@ extern std::uint32_t overlayRows;
 extern const SignalCode *overlayCode;
 extern std::uint32_t overlayHoldMs;
 extern HWND overlayWindow;
-extern ATOM overlayClassAtom;
+extern ATOM overlayClassAtom;   // nonzero while the class this module registered is not released
+extern LONG overlayBusy;        // 1 while an overlay call is in progress, on any thread

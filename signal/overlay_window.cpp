@@ -70,20 +70,36 @@ LRESULT CALLBACK OverlayWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+namespace {
+
+// A class of the name left registered, by an earlier call that could not release it or
+// by another copy of the plug-in, is released and registered anew: its window procedure
+// may be gone, and this call is to show its code.
+ATOM RegisterOverlayClass(HINSTANCE instance)
+{
+    WNDCLASSA overlayClass = {};
+    overlayClass.style = CS_DBLCLKS;
+    overlayClass.lpfnWndProc = OverlayWindowProc;
+    overlayClass.hInstance = instance;
+    overlayClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    overlayClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    overlayClass.lpszClassName = OverlayClassName;
+    const ATOM atom = RegisterClassA(&overlayClass);
+    if (atom != 0 || GetLastError() != ERROR_CLASS_ALREADY_EXISTS || !UnregisterClassA(OverlayClassName, instance))
+        return atom;
+    return RegisterClassA(&overlayClass);
+}
+
+} // namespace
+
 HWND CreateOverlayWindow(HINSTANCE instance, int showCommand, int height)
 {
-    if (overlayClassAtom == 0) {
-        WNDCLASSA overlayClass = {};
-        overlayClass.style = CS_DBLCLKS;
-        overlayClass.lpfnWndProc = OverlayWindowProc;
-        overlayClass.hInstance = instance;
-        overlayClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        overlayClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        overlayClass.lpszClassName = OverlayClassName;
-        overlayClassAtom = RegisterClassA(&overlayClass);
-        if (overlayClassAtom == 0)
-            return nullptr;
-    }
+    // A class that cannot be registered leaves overlayClassAtom as it was: one of this
+    // module's own may still be left to release.
+    const ATOM atom = RegisterOverlayClass(instance);
+    if (atom == 0)
+        return nullptr;
+    overlayClassAtom = atom;
     HWND window = CreateWindowExA(WS_EX_TOPMOST, OverlayClassName, OverlayWindowTitle, WS_POPUP, 0, 0,
                                   GetSystemMetrics(SM_CXSCREEN), height, nullptr, nullptr, instance, nullptr);
     if (window != nullptr) {

@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-// Registers the class unless it already is, then creates, shows and paints the
-// window, `height` pixels tall and as wide as the primary screen. Null when the
-// class cannot be registered or the window cannot be created.
+// Registers the class (anew, where one of its name was left registered), then creates,
+// shows and paints the window, `height` pixels tall and as wide as the primary screen.
+// Null when the class cannot be registered or the window cannot be created.
 HWND CreateOverlayWindow(HINSTANCE instance, int showCommand, int height);
 
 LRESULT CALLBACK OverlayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

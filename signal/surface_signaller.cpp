@@ -13,11 +13,16 @@ constexpr DWORD UnsupportedBitCount = 4;
 
 struct Band {
     LONG width;       // right edge of every fill
-    LONG pitch;       // bytes per scan line
-    DWORD rows;       // scan lines covered: the rows asked for, as far as the surface has them
-    SIZE_T bytes;     // pitch x rows
-    bool bytesFit;    // pitch x rows fits in a block of memory at all
+    DWORD rows;       // scan lines covered: the rows asked for, as far as the description
+                      // and the first lock have them
     DWORD bitCount;   // surface A's depth
+};
+
+// The band's scan lines as the first Lock laid them out.
+struct SavedBand {
+    HGLOBAL bytes;    // pitch x rows; null when no block could be had
+    LONG pitch;
+    DWORD rows;
 };
 
 // Reads the band's geometry from surface B and the depth from surface A. Zeroed
@@ -37,58 +42,71 @@ bool QueryBand(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB, std
         return false;
 
     band.width = static_cast<LONG>(std::min<DWORD>(description.dwWidth, std::numeric_limits<LONG>::max()));
-    band.pitch = description.lPitch;
     band.rows = std::min<DWORD>(rows, description.dwHeight);
-    const unsigned long long bytes = static_cast<unsigned long long>(band.pitch) * band.rows;
-    band.bytesFit = bytes <= std::numeric_limits<SIZE_T>::max();
-    band.bytes = band.bytesFit ? static_cast<SIZE_T>(bytes) : 0;
     band.bitCount = format.dwRGBBitCount;
     return true;
 }
 
-// Locks the whole surface and returns its memory, or null with the surface left
-// unlocked. A lock that hands out no memory counts as failed.
-void *LockWholeSurface(IDirectDrawSurface7 *surface)
+// Locks the whole surface; false with the surface left unlocked when the lock hands
+// out no memory or no pitch. Only what the lock reports is ever read or written: the
+// description may say otherwise.
+bool LockWholeSurface(IDirectDrawSurface7 *surface, DDSURFACEDESC2 &locked)
 {
-    DDSURFACEDESC2 locked = {};
+    locked = {};
     locked.dwSize = sizeof locked;
     if (surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK)
-        return nullptr;
-    if (locked.lpSurface == nullptr) {
-        surface->Unlock(nullptr);
-        return nullptr;
-    }
-    return locked.lpSurface;
-}
-
-// Takes a copy of the band's scan lines; null when no block could be had.
-// Returns false when the surface could not be locked or unlocked.
-bool SaveBand(IDirectDrawSurface7 *surface, const Band &band, HGLOBAL &saved)
-{
-    saved = nullptr;
-    void *memory = LockWholeSurface(surface);
-    if (memory == nullptr)
         return false;
-    if (band.bytesFit)
-        saved = GlobalAlloc(GPTR, band.bytes);
-    if (saved != nullptr)
-        std::memcpy(saved, memory, band.bytes);
-    if (surface->Unlock(nullptr) != DD_OK) {
-        if (saved != nullptr)
-            GlobalFree(saved);
-        saved = nullptr;
+    if (locked.lpSurface == nullptr || locked.lPitch <= 0) {
+        surface->Unlock(nullptr);
         return false;
     }
     return true;
 }
 
-// Writes the saved scan lines back; a surface that cannot be locked keeps what it shows.
-void RestoreBand(IDirectDrawSurface7 *surface, const Band &band, HGLOBAL saved)
+SIZE_T LineOffset(DWORD line, LONG pitch)
 {
-    void *memory = LockWholeSurface(surface);
-    if (memory == nullptr)
+    return static_cast<SIZE_T>(line) * static_cast<SIZE_T>(pitch);
+}
+
+// Takes a copy of the band's scan lines, and cuts the band to the lines the lock has.
+// saved.bytes stays null when no block could be had. Returns false when the surface
+// could not be locked or unlocked.
+bool SaveBand(IDirectDrawSurface7 *surface, Band &band, SavedBand &saved)
+{
+    saved = {};
+    DDSURFACEDESC2 locked;
+    if (!LockWholeSurface(surface, locked))
+        return false;
+    band.rows = std::min(band.rows, locked.dwHeight);
+    saved.pitch = locked.lPitch;
+    saved.rows = band.rows;
+    const unsigned long long bytes = static_cast<unsigned long long>(saved.pitch) * saved.rows;
+    if (bytes <= std::numeric_limits<SIZE_T>::max())
+        saved.bytes = GlobalAlloc(GPTR, static_cast<SIZE_T>(bytes));
+    if (saved.bytes != nullptr)
+        std::memcpy(saved.bytes, locked.lpSurface, static_cast<SIZE_T>(bytes));
+    if (surface->Unlock(nullptr) != DD_OK) {
+        if (saved.bytes != nullptr)
+            GlobalFree(saved.bytes);
+        saved.bytes = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// Writes the saved scan lines back, as many and as long as this lock has room for;
+// a surface that cannot be locked keeps what it shows.
+void RestoreBand(IDirectDrawSurface7 *surface, const SavedBand &saved)
+{
+    DDSURFACEDESC2 locked;
+    if (!LockWholeSurface(surface, locked))
         return;
-    std::memcpy(memory, saved, band.bytes);
+    const DWORD rows = std::min(saved.rows, locked.dwHeight);
+    const SIZE_T lineBytes = static_cast<SIZE_T>(std::min(saved.pitch, locked.lPitch));
+    auto *target = static_cast<std::uint8_t *>(locked.lpSurface);
+    const auto *source = static_cast<const std::uint8_t *>(saved.bytes);
+    for (DWORD line = 0; line < rows; ++line)
+        std::memcpy(target + LineOffset(line, locked.lPitch), source + LineOffset(line, saved.pitch), lineBytes);
     surface->Unlock(nullptr);
 }
 
@@ -127,7 +145,7 @@ std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurfac
     if (surfaceA == nullptr || surfaceB == nullptr || !QueryBand(surfaceA, surfaceB, rows, band))
         return ResultFailed;
 
-    HGLOBAL saved = nullptr;
+    SavedBand saved;
     if (!SaveBand(surfaceB, band, saved))
         return ResultFailed;
 
@@ -138,11 +156,11 @@ std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurfac
     Sleep(holdMs);
 
     // Without a copy there is nothing to put back: the code stays on the surface.
-    if (saved == nullptr)
+    if (saved.bytes == nullptr)
         return drawn;
 
     const std::uint32_t closed = DrawThroughDC(surfaceB, band, depth4, DrawClosingFill, code);
-    RestoreBand(surfaceB, band, saved);
-    GlobalFree(saved);
+    RestoreBand(surfaceB, saved);
+    GlobalFree(saved.bytes);
     return drawn != ResultOk ? drawn : closed;
 }

@@ -7,7 +7,8 @@
 
 #include "signal/signal_codes.h"
 
-// Saves surface B's top `rows` scan lines, draws `code` there, holds it `holdMs`,
+// Saves surface B's top `rows` scan lines (as far as its description and its Lock have
+// them, copying only what the Lock reports), draws `code` there, holds it `holdMs`,
 // fills the band in the colour of code entry 0 and writes the saved bytes back.
 // Surface A is only asked for its bit count: at exactly 4 nothing is drawn.
 // Neither surface is referenced or kept.

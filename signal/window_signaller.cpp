@@ -49,16 +49,9 @@ void RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
         DestroyWindow(overlayWindow);
 }
 
-} // namespace
-
-std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &code, std::uint32_t rows,
-                               std::uint32_t holdMs)
+// Runs with the overlay to itself.
+void ShowCodeInWindowAlone(const SignalCode &code, std::uint32_t rows, std::uint32_t holdMs)
 {
-    // A call made while another is in progress (from a message handled inside its loop)
-    // would take over that call's window.
-    if (interlaceOption != 0 || overlayWindow != nullptr || overlayClassAtom != 0)
-        return ResultFailed;
-
     overlayRows = rows;
     overlayCode = &code;
     overlayHoldMs = holdMs;
@@ -70,9 +63,23 @@ std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &
         RunOverlayLoop(shownAt, holdMs + OverlayGraceMs);
     overlayWindow = nullptr;
 
-    if (overlayClassAtom != 0) {
-        UnregisterClassA(OverlayClassName, instance);
+    // A class that cannot be released yet stays known, so the next call releases it.
+    if (overlayClassAtom != 0 && UnregisterClassA(OverlayClassName, instance))
         overlayClassAtom = 0;
-    }
+}
+
+} // namespace
+
+std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &code, std::uint32_t rows,
+                               std::uint32_t holdMs)
+{
+    if (interlaceOption != 0)
+        return ResultFailed;
+    // A call made while another is in progress, from another thread or from a message
+    // handled inside its loop, would take over that call's window.
+    if (InterlockedCompareExchange(&overlayBusy, 1, 0) != 0)
+        return ResultFailed;
+    ShowCodeInWindowAlone(code, rows, holdMs);
+    InterlockedExchange(&overlayBusy, 0);
     return ResultOk;
 }

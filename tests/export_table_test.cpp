@@ -32,6 +32,12 @@ constexpr ExpectedExport ExpectedExports[] = {
     {"Pav_DD7PostInitializeEx", 16, 5},
 };
 
+#if defined(__x86_64__)
+constexpr WORD ThisMachine = IMAGE_FILE_MACHINE_AMD64;
+#else
+constexpr WORD ThisMachine = IMAGE_FILE_MACHINE_I386;
+#endif
+
 const std::set<std::string> SystemDlls = {"kernel32.dll", "user32.dll", "gdi32.dll",
                                           "msvcrt.dll",   "ntdll.dll",  "advapi32.dll"};
 
@@ -49,7 +55,7 @@ protected:
         ASSERT_NE(module, nullptr) << "LoadLibrary failed, error " << GetLastError();
         base = reinterpret_cast<const BYTE *>(module);
         const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-        nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+        nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
     }
     void TearDown() override
     {
@@ -62,13 +68,14 @@ protected:
 
     HMODULE module = nullptr;
     const BYTE *base = nullptr;
-    const IMAGE_NT_HEADERS32 *nt = nullptr;
+    const IMAGE_NT_HEADERS *nt = nullptr;
 };
 
 TEST_F(LoadedPlugin, ExportDirectoryNamesTheModuleAndExactlyTheHooksAtTheirOrdinals)
 {
-    ASSERT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
-    EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    // The DLL is of this test program's own kind: PE32 for x86, PE32+ for x64.
+    ASSERT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR_MAGIC);
+    EXPECT_EQ(nt->FileHeader.Machine, ThisMachine);
 
     const auto *exports = At<IMAGE_EXPORT_DIRECTORY>(Directory(IMAGE_DIRECTORY_ENTRY_EXPORT).VirtualAddress);
     EXPECT_STREQ(At<char>(exports->Name), "PavLum_DD7.dll");
@@ -125,10 +132,29 @@ TEST_F(LoadedPlugin, CarriesAVersionResource)
     // VS_VERSIONINFO: length, value length, type, L"VS_VERSION_INFO", padding, VS_FIXEDFILEINFO.
     const auto *fixed = reinterpret_cast<const VS_FIXEDFILEINFO *>(block + 40);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), 1u);
+    // The version resource and the header's version macros come from one project version.
+    EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), static_cast<WORD>(PAVLUM_DD7_VERSION_MAJOR));
+    EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), static_cast<WORD>(PAVLUM_DD7_VERSION_MINOR));
+    EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), static_cast<WORD>(PAVLUM_DD7_VERSION_PATCH));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+    // The strings a host author reads in the file's properties, the version and the copyright among them.
+    const DWORD size = static_cast<DWORD>(SizeofResource(module, version));
+    const std::vector<BYTE> copy(block, block + size);
+    const auto text = [&copy](const std::wstring &name) {
+        void *value = nullptr;
+        UINT length = 0;
+        const std::wstring path = L"\\StringFileInfo\\040904B0\\" + name;
+        if (!VerQueryValueW(copy.data(), path.c_str(), &value, &length) || length == 0)
+            return std::string();
+        const std::wstring wide(static_cast<const wchar_t *>(value));
+        return std::string(wide.begin(), wide.end());   // the strings are ASCII
+    };
+    EXPECT_EQ(text(L"FileVersion"), std::string(PAVLUM_DD7_VERSION_TEXT) + ".0");
+    EXPECT_EQ(text(L"LegalCopyright").rfind("Copyright (c) ", 0), 0u) << text(L"LegalCopyright");
 }
 
+#if defined(__i386__)
 // Pushes the arguments (last first), calls `hook` and reports how many argument bytes
 // were still on the stack when it returned. A cdecl callee leaves all of them to the caller.
 std::uint32_t ArgumentBytesLeftByCallee(FARPROC hook, const std::vector<std::uint32_t> &arguments)
@@ -152,9 +178,13 @@ std::uint32_t ArgumentBytesLeftByCallee(FARPROC hook, const std::vector<std::uin
                  : "eax", "ecx", "esi", "memory", "cc");
     return left;
 }
+#endif
 
 TEST_F(LoadedPlugin, EveryHookLeavesItsArgumentsForTheCallerToRemove)
 {
+#if !defined(__i386__)
+    GTEST_SKIP() << "x64 has one calling convention, in which the caller always removes the arguments";
+#else
     // Zeros: slot 0, null surfaces and a null value to clear, so the hooks that would
     // signal refuse at once; the interlace hooks get option 1, which they refuse.
     for (const ExpectedExport &hook : ExpectedExports) {
@@ -167,6 +197,7 @@ TEST_F(LoadedPlugin, EveryHookLeavesItsArgumentsForTheCallerToRemove)
     EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, "Pav_DD7PreDisplayRect"),
                                         std::vector<std::uint32_t>(9, 7)),
               36u);
+#endif
 }
 
 TEST_F(LoadedPlugin, HooksThatDoNothingAnswerOkForAnyArguments)

@@ -72,6 +72,22 @@ pav_add_pavhost_test(pavhost_reports_missing_dll
   STDERR "^pavhost: cannot load no_such_plugin.dll "
   ARGS --dll no_such_plugin.dll --check)
 
+# The plug-in built for the other architecture (scripts/test.sh builds both and names each
+# to the other): refused before loading, in one line naming both kinds.
+set(PAV_OTHER_ARCHITECTURE_DLL "" CACHE FILEPATH "PavLum_DD7.dll built for the other architecture, for pavhost's refusal test")
+if(PAV_OTHER_ARCHITECTURE_DLL)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(kinds "a 32-bit DLL; this pavhost.exe is 64-bit")
+  else()
+    set(kinds "a 64-bit DLL; this pavhost.exe is 32-bit")
+  endif()
+  pav_add_pavhost_test(pavhost_refuses_dll_of_other_architecture
+    EXIT 1
+    STDOUT "^$"
+    STDERR "^pavhost: .*PavLum_DD7\\.dll is ${kinds}$"
+    ARGS --dll ${PAV_OTHER_ARCHITECTURE_DLL} --check)
+endif()
+
 # The scenario files are tests/pavhost/*.txt, kept byte for byte (tests/pavhost/.gitattributes);
 # pavhost runs in tests/, so that the messages name them as pavhost/NAME.txt. (The NUL's
 # file is nul_byte.txt: to Windows, nul.txt is the null device, which reads as empty.)

@@ -9,6 +9,7 @@
 #include "PavLum_DD7.h"
 #include "hooks/slot_state.h"
 #include "plugin_hook.h"
+#include "signal/surface_claims.h"
 #include "support/band_reading.h"
 #include "support/recording_surface.h"
 #include "support/test_surfaces.h"
@@ -264,6 +265,64 @@ TEST_F(SlotRules, ARefusedDepthIsReportedAndTheSlotStillTornDown)
     RecordingSurface surfaceB(surface);
     EXPECT_EQ(Pav_DD7PreDeinitialize(0, 0, 0, &surfaceA, &surfaceB), static_cast<uint32_t>(ResultUnsupportedDepth));
     EXPECT_EQ(FlagsOf(0), (SlotFlags{0, 0}));
+}
+
+// While another call shows a code on surface B, a hook that would show one there refuses
+// at once and writes no flag; a hook with nothing to show goes on as ever.
+TEST_F(SlotRules, ASurfaceBusyWithAnotherCallsCodeIsRefusedAndNoFlagWritten)
+{
+    const struct {
+        Hook hook;
+        SlotFlags from, to;
+        uint32_t result;
+    } cases[] = {
+        {Hook::PreDeinitialize, {1, 1}, {1, 1}, ResultFailed},
+        {Hook::PostStart, {1, 0}, {1, 0}, ResultFailed},
+        {Hook::PostDisplay, {1, 0}, {1, 0}, ResultFailed},
+        {Hook::PrePause, {1, 1}, {1, 1}, ResultFailed},
+        {Hook::PostInitialize, {0, 1}, {1, 0}, ResultOk},
+        {Hook::PostStart, {0, 0}, {0, 0}, ResultOk},
+        {Hook::PostDisplay, {1, 1}, {1, 1}, ResultOk},
+        {Hook::PrePause, {0, 1}, {0, 1}, ResultOk},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(HookName(c.hook));
+        SetFlags(1, c.from);
+        RecordingSurface surfaceB(surface);
+        ASSERT_TRUE(ClaimSurface(&surfaceB));
+        const LONGLONG start = Timestamp();
+        const uint32_t result = Call(c.hook, 1, surfaceB);
+        const double elapsed = MillisecondsBetween(start, Timestamp());
+        ReleaseSurface(&surfaceB);
+        EXPECT_EQ(result, c.result);
+        EXPECT_LT(elapsed, 100.0);
+        EXPECT_EQ(FlagsOf(1), c.to);
+        EXPECT_TRUE(surfaceB.Record().events.empty()) << "the surface was touched";
+    }
+    // Given back, surface B is shown on again.
+    SetFlags(1, {1, 0});
+    RecordingSurface surfaceB(surface);
+    EXPECT_EQ(Call(Hook::PrePause, 1, surfaceB), static_cast<uint32_t>(ResultOk));
+    ExpectSignals(Seen(surfaceB), {{ShownCode::Stop, 500}});
+}
+
+TEST_F(SlotRules, WithEveryClaimTakenACodeIsRefusedUntilOneIsGivenBack)
+{
+    char others[SurfaceClaimCapacity];
+    auto other = [&others](int i) { return reinterpret_cast<const IDirectDrawSurface7 *>(&others[i]); };
+    for (int i = 0; i < SurfaceClaimCapacity; ++i)
+        ASSERT_TRUE(ClaimSurface(other(i))) << i;
+    SetFlags(0, {1, 0});
+    RecordingSurface refused(surface);
+    EXPECT_EQ(Call(Hook::PrePause, 0, refused), static_cast<uint32_t>(ResultFailed));
+    EXPECT_TRUE(refused.Record().events.empty());
+
+    ReleaseSurface(other(0));
+    RecordingSurface shown(surface);
+    EXPECT_EQ(Call(Hook::PrePause, 0, shown), static_cast<uint32_t>(ResultOk));
+    ExpectSignals(Seen(shown), {{ShownCode::Stop, 500}});
+    for (int i = 1; i < SurfaceClaimCapacity; ++i)
+        ReleaseSurface(other(i));
 }
 
 TEST_F(SlotRules, NullSurfacesFailAtOnceAndTheFlagsMoveAsAfterAnyFailure)

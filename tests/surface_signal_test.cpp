@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,10 +111,11 @@ GlobalAllocFunction realGlobalAlloc;
 GlobalFreeFunction realGlobalFree;
 std::vector<HGLOBAL> blocksHeld;
 unsigned blocksObtained;
+bool refuseBlocks;   // as a process whose memory is spent
 
 HGLOBAL WINAPI CountingGlobalAlloc(UINT flags, SIZE_T bytes)
 {
-    HGLOBAL block = realGlobalAlloc(flags, bytes);
+    HGLOBAL block = refuseBlocks ? nullptr : realGlobalAlloc(flags, bytes);
     if (block != nullptr) {
         ++blocksObtained;
         blocksHeld.push_back(block);
@@ -201,10 +203,16 @@ const Fault Faults[] = {
      ResultFailed, Outcome::Untouched},
     {"pixel format query fails", [](RecordingSettings &a, RecordingSettings &) { a.failGetPixelFormat = true; },
      ResultFailed, Outcome::Untouched},
-    {"pitch 0", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = 0; }, ResultFailed,
+    {"pitch 0", [](RecordingSettings &, RecordingSettings &b) { b.describedPitch = 0; }, ResultFailed,
      Outcome::Untouched},
-    {"negative pitch", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = -152; }, ResultFailed,
+    {"negative pitch", [](RecordingSettings &, RecordingSettings &b) { b.describedPitch = -152; }, ResultFailed,
      Outcome::Untouched},
+    {"first Lock reports pitch 0",
+     [](RecordingSettings &, RecordingSettings &b) { b.lockedPitch = 0; b.distortedLock = 1; }, ResultFailed,
+     Outcome::Untouched},
+    {"second Lock reports a negative pitch",
+     [](RecordingSettings &, RecordingSettings &b) { b.lockedPitch = -152; b.distortedLock = 2; }, ResultOk,
+     Outcome::LeftRed},
     {"second Lock fails", [](RecordingSettings &, RecordingSettings &b) { b.failLock = 2; }, ResultOk,
      Outcome::LeftRed},
     {"second Lock hands out no memory", [](RecordingSettings &, RecordingSettings &b) { b.nullMemoryLock = 2; },
@@ -241,12 +249,20 @@ const Fault Faults[] = {
     {"every DC says 0x7FFFFFFF",
      [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = EveryCall; b.failWith = 0x7FFFFFFF; }, ResultOk,
      Outcome::Restored},
-    // pitch x 16 does not fit in 32 bits: no save block, so nothing to put back.
-    {"save block size overflows", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = 0x7FFFFFF0; },
-     ResultOk, Outcome::LeftCode},
-    // 2 GiB cannot be had by a 32-bit process: the platform refuses the block.
-    {"save block refused", [](RecordingSettings &, RecordingSettings &b) { b.reportedPitch = 0x08000000; },
-     ResultOk, Outcome::LeftCode},
+    // Only what the Lock reports is copied: the description's pitch x 16 would not fit in
+    // 32 bits, or would make a 2 GiB block and a read that far past the surface.
+    {"description's pitch x 16 past 32 bits",
+     [](RecordingSettings &, RecordingSettings &b) { b.describedPitch = 0x7FFFFFF0; b.guardLocks = true; },
+     ResultOk, Outcome::Restored},
+    {"description's pitch 128 MiB",
+     [](RecordingSettings &, RecordingSettings &b) { b.describedPitch = 0x08000000; b.guardLocks = true; },
+     ResultOk, Outcome::Restored},
+    // Only the lines the Lock has are drawn, so all of them are put back.
+    {"Locks report fewer scan lines than the band",
+     [](RecordingSettings &, RecordingSettings &b) { b.lockedHeight = 10; b.guardLocks = true; }, ResultOk,
+     Outcome::Restored},
+    {"save block refused", [](RecordingSettings &, RecordingSettings &) { refuseBlocks = true; }, ResultOk,
+     Outcome::LeftCode},
 };
 
 TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
@@ -255,6 +271,7 @@ TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
         SCOPED_TRACE(fault.name);
         ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
         RecordingSurface surfaceA(surface), surfaceB(surface);
+        refuseBlocks = false;
         fault.arrange(surfaceA.settings, surfaceB.settings);
 
         blocksHeld.clear();
@@ -382,11 +399,52 @@ TEST_F(InjectedFaults, TheRestoreWritesWhereTheSecondLockPoints)
     EXPECT_EQ(Now(), before);
 }
 
+// Locks that report less than the surface has: no byte past what a Lock reported is read
+// or written (the wrapper's copies end where a faulting page begins), and what both Locks
+// cover is put back.
+TEST_F(InjectedFaults, TheCopiesStayWithinWhatEachLockReports)
+{
+    ASSERT_EQ(layout.pitch % 2, 0);
+    const struct {
+        const char *name;
+        bool halfPitch;
+        std::optional<DWORD> lockedHeight;
+        unsigned distortedLock;
+        DWORD redFrom;   // the band's scan lines from here on keep the closing fill
+    } cases[] = {
+        {"second Lock reports 10 scan lines", false, 10, 2, 10},
+        // 16 lines of half the pitch are the surface's first 8.
+        {"every Lock reports half the pitch", true, std::nullopt, EveryCall, BandRows / 2},
+    };
+    const size_t bandBytes = static_cast<size_t>(layout.pitch) * BandRows;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
+        RecordingSurface surfaceB(surface);
+        surfaceB.settings.guardLocks = true;
+        surfaceB.settings.distortedLock = c.distortedLock;
+        surfaceB.settings.lockedHeight = c.lockedHeight;
+        if (c.halfPitch)
+            surfaceB.settings.lockedPitch = layout.pitch / 2;
+        EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, SignalRows, 0), static_cast<uint32_t>(ResultOk));
+
+        const std::vector<uint8_t> after = Now();
+        ASSERT_EQ(after.size(), before.size());
+        const size_t restoredBytes = static_cast<size_t>(layout.pitch) * c.redFrom;
+        EXPECT_TRUE(std::equal(after.begin(), after.begin() + restoredBytes, before.begin())) << "not put back";
+        for (DWORD y = c.redFrom; y < BandRows; ++y)
+            EXPECT_TRUE(ScanLineIs(after, layout, y, Red, 0)) << "row " << y;
+        EXPECT_TRUE(std::equal(after.begin() + bandBytes, after.end(), before.begin() + bandBytes))
+            << "written below the band";
+    }
+}
+
 TEST_F(InjectedFaults, ASurfaceShorterThanTheBandIsDrawnAndRestoredOnlyWhereItHasScanLines)
 {
     constexpr DWORD ShortHeight = 10;
     RecordingSurface surfaceB(surface);
-    surfaceB.settings.reportedHeight = ShortHeight;
+    surfaceB.settings.describedHeight = ShortHeight;
+    surfaceB.settings.lockedHeight = ShortHeight;
     surfaceB.settings.snapshotRows = CheckedLines;
     EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, SignalRows, 0), static_cast<uint32_t>(ResultOk));
     const std::vector<uint8_t> &drawn = surfaceB.Record().releaseDcSnapshots.at(0);

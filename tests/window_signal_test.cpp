@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -248,21 +249,69 @@ TEST_F(Overlay, WaitingForTheTimerLeavesTheProcessorAndTheHostsMessagesAlone)
     DestroyWindow(host);
 }
 
+ATOM WINAPI RefuseRegistration(const WNDCLASSA *)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+}
+
 TEST_F(Overlay, AClassThatCannotBeRegisteredMeansNoWindowAndNoWait)
 {
-    // Someone else's class of the same name and instance makes registration fail.
-    WNDCLASSA taken = {};
-    taken.lpfnWndProc = DefWindowProcA;
-    taken.hInstance = GetModuleHandleA(nullptr);
-    taken.lpszClassName = OverlayClass;
-    ASSERT_NE(RegisterClassA(&taken), 0);
+    for (bool refused : {true, false}) {
+        // Refused outright, or taken by someone else's class of the same name and instance
+        // that cannot be released, as a window of it is up.
+        SCOPED_TRACE(refused ? "registration refused" : "the name taken by a class with a window");
+        WNDCLASSA taken = {};
+        taken.lpfnWndProc = DefWindowProcA;
+        taken.hInstance = GetModuleHandleA(nullptr);
+        taken.lpszClassName = OverlayClass;
+        HWND theirs = nullptr;
+        if (!refused) {
+            ASSERT_NE(RegisterClassA(&taken), 0);
+            theirs = CreateWindowExA(0, OverlayClass, "theirs", WS_POPUP, 0, 100, 10, 10, nullptr, nullptr,
+                                     taken.hInstance, nullptr);
+            ASSERT_NE(theirs, nullptr);
+        }
+        uint32_t result;
+        double elapsed;
+        {
+            std::optional<ImportPatch> registration;
+            if (refused) {
+                registration.emplace("user32.dll", "RegisterClassA", &RefuseRegistration);
+                ASSERT_TRUE(registration->Active());
+            }
+            elapsed = TimeCall(CallInterlaceStart, result);
+        }
+        EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+        EXPECT_LT(elapsed, 100.0);
+        EXPECT_FALSE(OverlayWindowExists());
+        EXPECT_EQ(OverlayClassRegistered(), !refused) << "a class in use was released";
+        if (!refused) {
+            EXPECT_TRUE(IsWindow(theirs));
+            DestroyWindow(theirs);
+            UnregisterClassA(OverlayClass, taken.hInstance);
+        }
+    }
+}
+
+TEST_F(Overlay, AClassLeftRegisteredUnderItsNameIsReplacedAndTheCodeShown)
+{
+    // Left by a copy of the plug-in that could not release it, with a window procedure
+    // that may be gone by now.
+    WNDCLASSA left = {};
+    left.lpfnWndProc = DefWindowProcA;
+    left.hInstance = GetModuleHandleA(nullptr);
+    left.lpszClassName = OverlayClass;
+    ASSERT_NE(RegisterClassA(&left), 0);
+    BackdropWindow backdrop(Beneath);
+    ScreenWatch watch(Beneath);
     uint32_t result;
     const double elapsed = TimeCall(CallInterlaceStart, result);
+    const std::vector<OverlaySighting> sightings = watch.Finish();
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
-    EXPECT_LT(elapsed, 100.0);
-    EXPECT_FALSE(OverlayWindowExists());
-    EXPECT_TRUE(OverlayClassRegistered()) << "a class the plug-in did not register was released";
-    UnregisterClassA(OverlayClass, GetModuleHandleA(nullptr));
+    ExpectLastsTheHold(elapsed);
+    ASSERT_EQ(sightings.size(), 1u);
+    EXPECT_EQ(sightings[0].code, ShownCode::Interlace);
 }
 
 LRESULT CALLBACK RefuseOverlayCreation(int code, WPARAM wParam, LPARAM lParam)

@@ -53,23 +53,34 @@ struct Layout {
     WORD sectionCount;
 };
 
+static_assert(offsetof(IMAGE_OPTIONAL_HEADER32, SizeOfImage) == offsetof(IMAGE_OPTIONAL_HEADER64, SizeOfImage));
+
 bool ReadLayout(const Image &image, Layout &layout, std::string &error)
 {
     if (!image.Has(0, sizeof(IMAGE_DOS_HEADER)) || image.Read16(0) != IMAGE_DOS_SIGNATURE) {
         error = "not an MZ file";
         return false;
     }
+    // The file header and SizeOfImage sit at the same offsets in PE32 and PE32+; the data
+    // directories follow the optional header's fields of pointer size.
     layout.nt = image.Read32(offsetof(IMAGE_DOS_HEADER, e_lfanew));
-    if (!image.Has(layout.nt, sizeof(IMAGE_NT_HEADERS32)) || image.Read32(layout.nt) != IMAGE_NT_SIGNATURE ||
-        image.Read16(layout.nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader.Magic)) != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
-        error = "not a 32-bit PE file";
+    const std::size_t optional = layout.nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader);
+    const WORD magic = image.Has(layout.nt, sizeof(IMAGE_NT_HEADERS64)) && image.Read32(layout.nt) == IMAGE_NT_SIGNATURE
+                           ? image.Read16(optional + offsetof(IMAGE_OPTIONAL_HEADER32, Magic))
+                           : 0;
+    std::size_t directories = 0;
+    if (magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+        directories = optional + offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory);
+    else if (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+        directories = optional + offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory);
+    else {
+        error = "not a PE file";
         return false;
     }
-    layout.exportEntry = layout.nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader.DataDirectory) +
-                         IMAGE_DIRECTORY_ENTRY_EXPORT * sizeof(IMAGE_DATA_DIRECTORY);
-    layout.sizeOfImage = image.Read32(layout.nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader.SizeOfImage));
+    layout.exportEntry = directories + IMAGE_DIRECTORY_ENTRY_EXPORT * sizeof(IMAGE_DATA_DIRECTORY);
+    layout.sizeOfImage = image.Read32(optional + offsetof(IMAGE_OPTIONAL_HEADER32, SizeOfImage));
     const WORD optionalSize = image.Read16(layout.nt + offsetof(IMAGE_NT_HEADERS32, FileHeader.SizeOfOptionalHeader));
-    layout.sections = layout.nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + optionalSize;
+    layout.sections = optional + optionalSize;
     layout.sectionCount = image.Read16(layout.nt + offsetof(IMAGE_NT_HEADERS32, FileHeader.NumberOfSections));
     if (!image.Has(layout.sections, std::size_t{layout.sectionCount} * sizeof(IMAGE_SECTION_HEADER))) {
         error = "the section table lies past the end of the file";

@@ -6,11 +6,11 @@ namespace testsupport {
 namespace {
 
 // The entry the loader filled for `function` of `dll` in this program's import table.
-IMAGE_THUNK_DATA32 *FindImportSlot(const char *dll, const char *function)
+IMAGE_THUNK_DATA *FindImportSlot(const char *dll, const char *function)
 {
     auto *const base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0)
         return nullptr;
@@ -18,10 +18,10 @@ IMAGE_THUNK_DATA32 *FindImportSlot(const char *dll, const char *function)
          module->Name != 0; ++module) {
         if (_stricmp(reinterpret_cast<const char *>(base + module->Name), dll) != 0 || module->OriginalFirstThunk == 0)
             continue;
-        auto *name = reinterpret_cast<const IMAGE_THUNK_DATA32 *>(base + module->OriginalFirstThunk);
-        auto *slot = reinterpret_cast<IMAGE_THUNK_DATA32 *>(base + module->FirstThunk);
+        auto *name = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + module->OriginalFirstThunk);
+        auto *slot = reinterpret_cast<IMAGE_THUNK_DATA *>(base + module->FirstThunk);
         for (; name->u1.AddressOfData != 0; ++name, ++slot) {
-            if (IMAGE_SNAP_BY_ORDINAL32(name->u1.Ordinal))
+            if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal))
                 continue;
             const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + name->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char *>(byName->Name), function) == 0)
@@ -31,7 +31,7 @@ IMAGE_THUNK_DATA32 *FindImportSlot(const char *dll, const char *function)
     return nullptr;
 }
 
-bool WriteSlot(IMAGE_THUNK_DATA32 *slot, DWORD function)
+bool WriteSlot(IMAGE_THUNK_DATA *slot, ULONG_PTR function)
 {
     DWORD protection = 0;
     if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection))
@@ -43,9 +43,9 @@ bool WriteSlot(IMAGE_THUNK_DATA32 *slot, DWORD function)
 
 }  // namespace
 
-ImportPatch::ImportPatch(const char *dll, const char *function, DWORD replacement)
+ImportPatch::ImportPatch(const char *dll, const char *function, ULONG_PTR replacement)
 {
-    IMAGE_THUNK_DATA32 *slot = FindImportSlot(dll, function);
+    IMAGE_THUNK_DATA *slot = FindImportSlot(dll, function);
     if (slot == nullptr)
         return;
     // The original is kept before any call can reach the replacement.

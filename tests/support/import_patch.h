@@ -14,7 +14,7 @@ public:
     // a function of the same type as the one it stands in for.
     template <typename Function>
     ImportPatch(const char *dll, const char *function, Function replacement)
-        : ImportPatch(dll, function, reinterpret_cast<DWORD>(replacement))
+        : ImportPatch(dll, function, reinterpret_cast<ULONG_PTR>(replacement))
     {
     }
     ~ImportPatch();
@@ -32,10 +32,10 @@ public:
     }
 
 private:
-    ImportPatch(const char *dll, const char *function, DWORD replacement);
+    ImportPatch(const char *dll, const char *function, ULONG_PTR replacement);
 
-    IMAGE_THUNK_DATA32 *slot_ = nullptr;
-    DWORD original_ = 0;
+    IMAGE_THUNK_DATA *slot_ = nullptr;
+    ULONG_PTR original_ = 0;
 };
 
 }  // namespace testsupport

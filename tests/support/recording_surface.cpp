@@ -13,6 +13,26 @@ bool IsChosenCall(unsigned chosen, unsigned number)
     return chosen != 0 && (chosen == EveryCall || chosen == number);
 }
 
+// Reserves bytes of read-write memory directly followed by a page that cannot be
+// touched; *pages receives the reservation for VirtualFree. Null on failure.
+uint8_t *AllocateBeforeFaultingPage(size_t bytes, void **pages)
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const size_t pageBytes = system.dwPageSize;
+    const size_t usable = (bytes + pageBytes - 1) / pageBytes * pageBytes;
+    *pages = VirtualAlloc(nullptr, usable + pageBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    DWORD previous;
+    if (*pages == nullptr)
+        return nullptr;
+    if (!VirtualProtect(static_cast<uint8_t *>(*pages) + usable, pageBytes, PAGE_NOACCESS, &previous)) {
+        VirtualFree(*pages, 0, MEM_RELEASE);
+        *pages = nullptr;
+        return nullptr;
+    }
+    return static_cast<uint8_t *>(*pages) + usable - bytes;
+}
+
 }  // namespace
 
 const char *SurfaceCallName(SurfaceCall call)
@@ -38,11 +58,6 @@ size_t SurfaceRecord::Count(SurfaceCall call) const
 RecordingSurface::RecordingSurface(IDirectDrawSurface7 *real) : real_(real)
 {
     real_->AddRef();
-}
-
-RecordingSurface::~RecordingSurface()
-{
-    real_->Release();
 }
 
 HRESULT RecordingSurface::Log(SurfaceCall call, HRESULT result)
@@ -76,10 +91,17 @@ ULONG RecordingSurface::Release()
     return static_cast<ULONG>(std::max<LONG>(record_.references, 0));
 }
 
-void RecordingSurface::ApplyReportedLayout(DDSURFACEDESC2 *desc) const
+RecordingSurface::~RecordingSurface()
 {
-    if (settings.reportedPitch) desc->lPitch = *settings.reportedPitch;
-    if (settings.reportedHeight) desc->dwHeight = *settings.reportedHeight;
+    EndRelocation();
+    real_->Release();
+}
+
+void RecordingSurface::ApplyLockedLayout(DDSURFACEDESC2 *desc, unsigned number) const
+{
+    if (!IsChosenCall(settings.distortedLock, number)) return;
+    if (settings.lockedPitch) desc->lPitch = *settings.lockedPitch;
+    if (settings.lockedHeight) desc->dwHeight = *settings.lockedHeight;
 }
 
 HRESULT RecordingSurface::GetSurfaceDesc(LPDDSURFACEDESC2 desc)
@@ -87,7 +109,8 @@ HRESULT RecordingSurface::GetSurfaceDesc(LPDDSURFACEDESC2 desc)
     if (settings.failGetSurfaceDesc && !FailsAfterDoing())
         return Log(SurfaceCall::GetSurfaceDesc, Failure(DDERR_GENERIC));
     HRESULT result = real_->GetSurfaceDesc(desc);
-    if (SUCCEEDED(result)) ApplyReportedLayout(desc);
+    if (SUCCEEDED(result) && settings.describedPitch) desc->lPitch = *settings.describedPitch;
+    if (SUCCEEDED(result) && settings.describedHeight) desc->dwHeight = *settings.describedHeight;
     if (settings.failGetSurfaceDesc) result = Failure(DDERR_GENERIC);
     return Log(SurfaceCall::GetSurfaceDesc, result);
 }
@@ -109,38 +132,50 @@ HRESULT RecordingSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, 
     if (record_.dcsHeld > 0) record_.lockHeldWithDc = true;
     if (IsChosenCall(settings.failLock, number)) {
         if (FailsAfterDoing() && SUCCEEDED(real_->Lock(rect, desc, flags, event))) {
-            ApplyReportedLayout(desc);
+            ApplyLockedLayout(desc, number);
             real_->Unlock(rect);
         }
         return Log(SurfaceCall::Lock, Failure(DDERR_SURFACEBUSY));
     }
     HRESULT result = real_->Lock(rect, desc, flags, event);
-    if (SUCCEEDED(result) && settings.relocateSecondLock && number == 2) RelocateLock(rect, desc);
     if (SUCCEEDED(result)) {
+        const DWORD realRows = desc->dwHeight - (rect ? rect->top : 0);
+        const size_t realBytes = desc->lPitch > 0 ? size_t(desc->lPitch) * realRows : 0;
         if (IsChosenCall(settings.nullMemoryLock, number)) desc->lpSurface = nullptr;
-        ApplyReportedLayout(desc);
+        ApplyLockedLayout(desc, number);
+        if (desc->lpSurface && (settings.guardLocks || (settings.relocateSecondLock && number == 2)))
+            RelocateLock(desc, realBytes);
         record_.lockedMemory.push_back(desc->lpSurface);
         ++record_.locksHeld;
     }
     return Log(SurfaceCall::Lock, result);
 }
 
-void RecordingSurface::RelocateLock(LPRECT rect, LPDDSURFACEDESC2 desc)
+void RecordingSurface::RelocateLock(LPDDSURFACEDESC2 desc, size_t realBytes)
 {
-    const DWORD rows = desc->dwHeight - (rect ? rect->top : 0);
+    const size_t reportedBytes = desc->lPitch > 0 ? size_t(desc->lPitch) * desc->dwHeight : 0;
+    relocatedCopy_ = AllocateBeforeFaultingPage(reportedBytes, &relocatedPages_);
+    if (relocatedCopy_ == nullptr) return;
     relocatedReal_ = static_cast<uint8_t *>(desc->lpSurface);
-    relocatedCopy_.assign(relocatedReal_, relocatedReal_ + size_t(desc->lPitch) * rows);
+    relocatedBytes_ = std::min(reportedBytes, realBytes);
+    std::memcpy(relocatedCopy_, relocatedReal_, relocatedBytes_);
     record_.relocatedFrom = relocatedReal_;
-    desc->lpSurface = relocatedCopy_.data();
+    desc->lpSurface = relocatedCopy_;
+}
+
+void RecordingSurface::EndRelocation()
+{
+    if (relocatedReal_) std::memcpy(relocatedReal_, relocatedCopy_, relocatedBytes_);
+    if (relocatedPages_) VirtualFree(relocatedPages_, 0, MEM_RELEASE);
+    relocatedPages_ = nullptr;
+    relocatedCopy_ = nullptr;
+    relocatedReal_ = nullptr;
 }
 
 HRESULT RecordingSurface::Unlock(LPRECT rect)
 {
     const unsigned number = ++unlocks_;
-    if (relocatedReal_) {
-        std::memcpy(relocatedReal_, relocatedCopy_.data(), relocatedCopy_.size());
-        relocatedReal_ = nullptr;
-    }
+    EndRelocation();
     HRESULT result = real_->Unlock(rect);
     if (SUCCEEDED(result) && record_.locksHeld > 0) --record_.locksHeld;
     if (IsChosenCall(settings.failUnlock, number)) result = Failure(DDERR_NOTLOCKED);

@@ -32,9 +32,13 @@ struct RecordingSettings {
     bool failGetSurfaceDesc = false;     // DDERR_GENERIC, description untouched
     bool failGetPixelFormat = false;     // DDERR_GENERIC, format untouched
     std::optional<DWORD> reportedBitCount;   // GetPixelFormat's dwRGBBitCount
-    // The description's lPitch and dwHeight, as GetSurfaceDesc and Lock report them.
-    std::optional<LONG> reportedPitch;
-    std::optional<DWORD> reportedHeight;
+    // The description's lPitch and dwHeight as GetSurfaceDesc reports them...
+    std::optional<LONG> describedPitch;
+    std::optional<DWORD> describedHeight;
+    // ...and as the Locks chosen by distortedLock report them.
+    std::optional<LONG> lockedPitch;
+    std::optional<DWORD> lockedHeight;
+    unsigned distortedLock = EveryCall;
 
     // Call numbers, 0 for none.
     unsigned failLock = 0;               // DDERR_SURFACEBUSY, nothing locked
@@ -48,8 +52,12 @@ struct RecordingSettings {
     // tells it from success.
     std::optional<HRESULT> failWith;
 
-    // The 2nd Lock hands out a copy of the surface memory, written back at the next Unlock.
+    // The 2nd Lock, or with guardLocks every Lock, hands out a copy of the memory it
+    // reports (pitch x height bytes, as far as the real surface has them), written back
+    // at the next Unlock. The copy ends where a page begins that faults on any access,
+    // so a read or write past what the Lock reported ends the test program.
     bool relocateSecondLock = false;
+    bool guardLocks = false;
 
     DWORD snapshotRows = 17;             // scan lines kept at each ReleaseDC, up to the height
 };
@@ -155,8 +163,9 @@ private:
     HRESULT Log(SurfaceCall call, HRESULT result);
     HRESULT Failure(HRESULT own) const { return settings.failWith.value_or(own); }
     bool FailsAfterDoing() const { return settings.failWith && *settings.failWith > 0; }
-    void ApplyReportedLayout(DDSURFACEDESC2 *desc) const;
-    void RelocateLock(LPRECT rect, LPDDSURFACEDESC2 desc);
+    void ApplyLockedLayout(DDSURFACEDESC2 *desc, unsigned number) const;
+    void RelocateLock(LPDDSURFACEDESC2 desc, size_t realBytes);
+    void EndRelocation();
     void SnapshotScanLines();
 
     IDirectDrawSurface7 *real_;
@@ -164,8 +173,11 @@ private:
     unsigned locks_ = 0;
     unsigned unlocks_ = 0;
     unsigned getDcs_ = 0;
-    // The relocated Lock's copy and the real memory it stands for, until its Unlock.
-    std::vector<uint8_t> relocatedCopy_;
+    // The relocated Lock's copy, in pages of its own up to the faulting one, and the real
+    // memory it stands for, until its Unlock.
+    void *relocatedPages_ = nullptr;
+    uint8_t *relocatedCopy_ = nullptr;
+    size_t relocatedBytes_ = 0;
     uint8_t *relocatedReal_ = nullptr;
 };
 

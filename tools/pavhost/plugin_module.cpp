@@ -1,9 +1,11 @@
 #include "plugin_module.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "dll_architecture.h"
 #include "escaped_text.h"
 
 #include "PavLum_DD7.h"
@@ -24,7 +26,7 @@ class LoadedImage {
 public:
     explicit LoadedImage(HMODULE module) : base_(reinterpret_cast<const BYTE *>(module)) {}
 
-    // Reads the headers; false with the reason when they are not those of a 32-bit PE image.
+    // Reads the headers; false with the reason when they are not those of a PE image.
     bool ReadHeaders(std::string &error)
     {
         // Until SizeOfImage is known, the headers are read only inside the first mapped region.
@@ -39,13 +41,19 @@ public:
             error = "it has no MZ header";
             return false;
         }
-        if (!Copy(static_cast<DWORD>(dos.e_lfanew), nt_) || nt_.Signature != IMAGE_NT_SIGNATURE ||
-            nt_.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
-            error = "it has no 32-bit PE header";
-            return false;
+        // PE32 and PE32+ differ in the optional header; the signature and file header come first in both.
+        const auto nt = static_cast<DWORD>(dos.e_lfanew);
+        const DWORD optional = nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader);
+        DWORD signature = 0;
+        WORD magic = 0;
+        if (Copy(nt, signature) && signature == IMAGE_NT_SIGNATURE && Copy(optional, magic)) {
+            if (magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC && TakeOptionalHeader<IMAGE_OPTIONAL_HEADER32>(optional))
+                return true;
+            if (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC && TakeOptionalHeader<IMAGE_OPTIONAL_HEADER64>(optional))
+                return true;
         }
-        size_ = nt_.OptionalHeader.SizeOfImage;
-        return true;
+        error = "it has no PE header";
+        return false;
     }
 
     std::string SizeText() const { return "SizeOfImage " + HexRva(size_); }
@@ -56,12 +64,7 @@ public:
         const std::uint64_t bytes = count * itemSize;   // at most 2^32 * 2^32: no overflow in 64 bits
         return rva <= size_ && bytes <= size_ - rva;
     }
-    const IMAGE_DATA_DIRECTORY *ExportEntry() const
-    {
-        if (nt_.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
-            return nullptr;
-        return &nt_.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    }
+    const IMAGE_DATA_DIRECTORY *ExportEntry() const { return hasExportEntry_ ? &exportEntry_ : nullptr; }
     template <typename T> bool Copy(DWORD rva, T &value) const
     {
         if (!Holds(rva, 1, sizeof value))
@@ -89,9 +92,21 @@ public:
     }
 
 private:
+    template <typename OptionalHeader> bool TakeOptionalHeader(DWORD rva)
+    {
+        OptionalHeader header;
+        if (!Copy(rva, header))
+            return false;
+        size_ = header.SizeOfImage;
+        hasExportEntry_ = header.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_EXPORT;
+        exportEntry_ = header.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+        return true;
+    }
+
     const BYTE *base_;
     std::uint64_t size_ = 0;
-    IMAGE_NT_HEADERS32 nt_ = {};
+    bool hasExportEntry_ = false;
+    IMAGE_DATA_DIRECTORY exportEntry_ = {};
 };
 
 std::string ArrayText(const char *what, DWORD rva, DWORD count)
@@ -183,6 +198,10 @@ PluginModule::~PluginModule()
 
 bool PluginModule::Load(const std::string &path, std::string &error)
 {
+    if (IsDllOfAnotherArchitecture(path, error)) {
+        error = path + " " + error;
+        return false;
+    }
     module_ = LoadLibraryA(path.c_str());
     if (module_ == nullptr) {
         error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
