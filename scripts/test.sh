@@ -22,14 +22,25 @@ bash scripts/sanitized-build.sh "$sanitized" pixel_format_walk_test
 for arch in i686 x86_64; do
   bash scripts/package-check.sh "cmake/toolchain-mingw-$arch.cmake" "$build-package-$arch-a" "$build-package-$arch-b" || status=$?
 done
-# Each architecture under its own Wine prefix, one after the other in one virtual X display,
-# as the screen tests of both would otherwise meet; the 32-bit run's summary ends the output.
-for cross in "$build-win64" "$build"; do
-  echo "== tests under Wine: $cross"
+# Each architecture under its own Wine prefix, one after the other in one virtual X display
+# each, as the screen tests of both would otherwise meet; the 32-bit run's summary ends the
+# output. Under load Wine now and then ends a program at its start, exit status 1 and no
+# output (seen about once in 300 program starts of the 64-bit run on 2 cores): the tests
+# that failed run once more, named, and a fault of the code's own fails both times.
+cross_tests() {
   # The prefix is made before test discovery starts Wine for the first time.
   xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
-    "'$cross/wine-prefix-init.sh' && ctest --test-dir '$cross' -j$jobs --output-on-failure --timeout 300" || status=$?
+    "'$1/wine-prefix-init.sh' && ctest --test-dir '$1' -j$jobs --output-on-failure --timeout 300 ${2:-}"
+  local result=$?
   # Leave no Wine server behind.
-  WINEPREFIX="$PWD/$cross/wine" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$PWD/$1/wine" wineserver -k 2>/dev/null || true
+  return $result
+}
+for cross in "$build-win64" "$build"; do
+  echo "== tests under Wine: $cross"
+  if ! cross_tests "$cross"; then
+    echo "== $cross: once more, the tests that failed:" $(cut -d: -f2 "$cross/Testing/Temporary/LastTestsFailed.log")
+    cross_tests "$cross" --rerun-failed || status=1
+  fi
 done
 exit $status
