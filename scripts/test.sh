@@ -38,6 +38,8 @@ cross_tests() {
 }
 for cross in "$build-win64" "$build"; do
   echo "== tests under Wine: $cross"
+  # Only this run's failures may run again (with none recorded, ctest would run them all).
+  rm -f "$cross/Testing/Temporary/LastTestsFailed.log"
   if ! cross_tests "$cross"; then
     echo "== $cross: once more, the tests that failed:" $(cut -d: -f2 "$cross/Testing/Temporary/LastTestsFailed.log")
     cross_tests "$cross" --rerun-failed || status=1
