@@ -55,7 +55,8 @@ actual=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "the file list differs:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || cat "${folders[0]}/source_date_epoch.txt")}
+# The time the build chose and wrote into what ships (cmake/PavSourceDateEpoch.cmake).
+epoch=$(cat "${folders[0]}/source_date_epoch.txt")
 stamp=$(LC_ALL=C TZ=UTC date -d "@$epoch" '+%a %b %e %H:%M:%S %Y')
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "${folders[0]}/CMakeCache.txt")
 windows_dlls='^(kernel32|user32|gdi32|msvcrt|ole32|windowscodecs|ddraw)\.dll$'

@@ -28,10 +28,7 @@ foreach(variant C99 C17 C23 CXX11 CXX14 CXX17 CXX20)
 endforeach()
 
 # C++ calls the hooks by their C names: linked with the import library, the oldest C++ runs.
-add_executable(minimal_host_linked_cxx11 ${pav_example_as_cxx})
-pav_example_settings(minimal_host_linked_cxx11 CXX 11)
-target_compile_definitions(minimal_host_linked_cxx11 PRIVATE PAVLUM_DD7_LINKED)
-target_link_libraries(minimal_host_linked_cxx11 PRIVATE PavLum_DD7 ddraw dxguid)
+pav_linked_example(minimal_host_linked_cxx11 ${pav_example_as_cxx} CXX 11)
 pav_example_test(minimal_host_linked_cxx11_example $<TARGET_FILE:minimal_host_linked_cxx11>)
 
 include(msvc_host_tests.cmake)
