@@ -7,13 +7,12 @@ set_target_properties(PavLum_DD7 PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${PAV_IMPOR
 
 # The module's .def exports some hooks as Name=Function, which a library tool would
 # read as an import of Function: the host's copy keeps the names and ordinals only.
-set(pav_module_def ${PROJECT_SOURCE_DIR}/module/PavLum_DD7.def)
+set(pav_module_def ${PROJECT_SOURCE_DIR}/plugin/module/PavLum_DD7.def)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${pav_module_def})
 file(READ ${pav_module_def} pav_host_def)
 string(REGEX REPLACE "([A-Za-z0-9_]+)=[A-Za-z0-9_]+" "\\1" pav_host_def "${pav_host_def}")
 file(GENERATE OUTPUT ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.def CONTENT "${pav_host_def}")
 
-find_program(PAV_LLVM_DLLTOOL NAMES llvm-dlltool)
 if(NOT PAV_LLVM_DLLTOOL)
   if(pav_with_tools)
     message(FATAL_ERROR "llvm-dlltool was not found; it makes lib/PavLum_DD7.lib for MSVC-style linkers "

@@ -1,15 +1,15 @@
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "decoder/colour_match.h"
-#include "decoder/field_reading.h"
-#include "decoder/palette.h"
-#include "decoder/rgb_from_420.h"
-#include "decoder/row_measure.h"
-#include "decoder/rows_reading.h"
+#include "colour_match.h"
+#include "field_reading.h"
+#include "palette.h"
+#include "rgb_from_420.h"
+#include "row_measure.h"
+#include "rows_reading.h"
 
 namespace band {
 
@@ -244,20 +244,6 @@ Code SpellFrame(BandReading &reading)
 }
 
 }  // namespace
-
-const char *CodeName(Code code)
-{
-    switch (code) {
-    case Code::Start:
-        return "start";
-    case Code::Interlace:
-        return "interlace";
-    case Code::Stop:
-        return "stop";
-    default:
-        return "none";
-    }
-}
 
 const char *MatrixName(Matrix matrix)
 {

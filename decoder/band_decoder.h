@@ -7,12 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "band_facts.h"
+
 namespace band {
-
-enum class Code { None, Start, Interlace, Stop };
-
-// "start", "interlace", "stop", "none".
-const char *CodeName(Code code);
 
 // Byte order of one 8-bit RGB pixel in memory.
 enum class PixelOrder { Rgb, Bgr, Rgbx, Bgrx };
@@ -65,10 +62,6 @@ struct Picture {
 };
 
 Picture PictureOf(const PixelRows &rows);
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
 
 struct RowReading {
     // The row's typical value at the picture's depth: R, G, B or Y', Cb, Cr. Where one

@@ -1,10 +1,10 @@
-#include "decoder/band_detector.h"
+#include "band_detector.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "decoder/code_oracle.h"
-#include "decoder/palette.h"
+#include "band_facts.h"
+#include "palette.h"
 
 namespace band {
 
@@ -74,7 +74,7 @@ unsigned CodesLeftPossible(const BandReading &reading)
     if (reading.code != Code::None || reading.rows.size() != BandRows)
         return 0;
     unsigned codes = 0;
-    for (Code code : oracle::AllCodes) {
+    for (Code code : band::AllCodes) {
         const std::array<int, BandRows> &colours = CodeRows(code);
         int doubtful = 0;
         bool possible = true;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace band {
 

@@ -1,4 +1,4 @@
-#include "decoder/band_geometry.h"
+#include "band_geometry.h"
 
 #include <algorithm>
 #include <bitset>
@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "decoder/code_oracle.h"
-#include "decoder/levels.h"
-#include "decoder/palette.h"
-#include "decoder/row_measure.h"
-#include "decoder/scaled_rows.h"
+#include "band_facts.h"
+#include "levels.h"
+#include "palette.h"
+#include "row_measure.h"
+#include "scaled_rows.h"
 
 namespace band {
 
@@ -1198,10 +1198,10 @@ struct Fits {
     void Try(const Rows &rows, int c, Placement placement, Kernel kernel)
     {
         const Fit fit =
-            FitOf(rows, CodeRows(oracle::AllCodes[c]), placement, kernel, std::max(nearest[c], best.fit.worst));
+            FitOf(rows, CodeRows(band::AllCodes[c]), placement, kernel, std::max(nearest[c], best.fit.worst));
         nearest[c] = std::min(nearest[c], fit.worst);
         if (fit.everyRowSeen && Better(fit, best.fit))
-            best = {oracle::AllCodes[c], placement, kernel, fit, 0};
+            best = {band::AllCodes[c], placement, kernel, fit, 0};
     }
 
     // The best code with its margin against the nearest fit of any other; none where no
@@ -1212,7 +1212,7 @@ struct Fits {
             return best;
         double other = Infinity;
         for (int c = 0; c < 3; ++c)
-            if (oracle::AllCodes[c] != best.code)
+            if (band::AllCodes[c] != best.code)
                 other = std::min(other, nearest[c]);
         Found found = best;
         found.margin = other > 0 ? 1 - best.fit.worst / other : 0;
@@ -1227,7 +1227,7 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
 {
     Fits fits;
     for (int c = 0; c < 3; ++c) {
-        const Placement centre = readBefore ? rough : RoughFit(rows, oracle::AllCodes[c], rough);
+        const Placement centre = readBefore ? rough : RoughFit(rows, band::AllCodes[c], rough);
         auto fitAbout = [&](Placement about, Kernel kernel) {
             for (int j = -2; j <= 2; ++j)
                 for (int k = -2; k <= 2; ++k)

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace band {
 

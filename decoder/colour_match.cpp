@@ -1,10 +1,10 @@
-#include "decoder/colour_match.h"
+#include "colour_match.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "decoder/palette.h"
+#include "palette.h"
 
 namespace band {
 

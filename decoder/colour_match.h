@@ -2,7 +2,7 @@
 // rows that share one chroma sample.
 #pragma once
 
-#include "decoder/levels.h"
+#include "levels.h"
 
 namespace band {
 

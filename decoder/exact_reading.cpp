@@ -1,9 +1,9 @@
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "decoder/palette.h"
+#include "palette.h"
 
 namespace band {
 

@@ -1,13 +1,13 @@
-#include "decoder/field_reading.h"
+#include "field_reading.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "decoder/code_oracle.h"
-#include "decoder/colour_match.h"
-#include "decoder/levels.h"
-#include "decoder/palette.h"
+#include "band_facts.h"
+#include "colour_match.h"
+#include "levels.h"
+#include "palette.h"
 
 namespace band {
 
@@ -56,7 +56,7 @@ bool AllBlack(const BandReading &reading, int rows)
 // The code whose top field rows (0, 2, .. 14) rows 0, step, .. 7 * step read as.
 Code TopFieldCode(const BandReading &reading, int step)
 {
-    for (Code code : oracle::AllCodes) {
+    for (Code code : band::AllCodes) {
         const std::array<int, BandRows> &expected = CodeRows(code);
         bool spells = true;
         for (int k = 0; k < FieldRows && spells; ++k)

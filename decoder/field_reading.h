@@ -5,7 +5,7 @@
 // Portable C++: no platform calls.
 #pragma once
 
-#include "decoder/rows_reading.h"
+#include "rows_reading.h"
 
 namespace band {
 

@@ -1,10 +1,10 @@
-#include "decoder/field_sequence.h"
+#include "field_sequence.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "decoder/field_reading.h"
-#include "decoder/palette.h"
+#include "field_reading.h"
+#include "palette.h"
 
 namespace band {
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace band {
 

@@ -1,4 +1,4 @@
-#include "decoder/levels.h"
+#include "levels.h"
 
 namespace band {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace band {
 

@@ -1,20 +1,20 @@
-#include "decoder/palette.h"
+#include "palette.h"
 
 #include <iterator>
 
-#include "decoder/code_oracle.h"
+#include "band_facts.h"
 
 namespace band {
 
 namespace {
 
-static_assert(std::size(oracle::Palette) == PaletteSize);
+
 
 constexpr std::array<int, BandRows> IndicesOf(Code code)
 {
     std::array<int, BandRows> indices{};
     for (int row = 0; row < BandRows; ++row)
-        indices[row] = oracle::CodeRows(code)[row].index;
+        indices[row] = band::CodePaletteRows(code)[row].index;
     return indices;
 }
 
@@ -35,12 +35,12 @@ bool Spells(const std::vector<RowReading> &rows, Code code)
 
 const Rgb &PaletteColour(int index)
 {
-    return oracle::Palette[index].rgb;
+    return band::Palette[index].rgb;
 }
 
 const char *PaletteName(int index)
 {
-    return index < 0 ? "none" : oracle::Palette[index].name;
+    return index < 0 ? "none" : band::Palette[index].name;
 }
 
 const std::array<int, BandRows> &CodeRows(Code code)
@@ -59,7 +59,7 @@ Code CodeSpelled(const std::vector<RowReading> &rows)
 {
     if (rows.size() < BandRows)
         return Code::None;
-    for (Code code : oracle::AllCodes)
+    for (Code code : band::AllCodes)
         if (Spells(rows, code))
             return code;
     return Code::None;

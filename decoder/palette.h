@@ -4,12 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace band {
-
-constexpr int BandRows = 16;
-constexpr int PaletteSize = 7;
 
 const Rgb &PaletteColour(int index);
 const char *PaletteName(int index);   // "none" for -1

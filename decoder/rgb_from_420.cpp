@@ -1,4 +1,4 @@
-#include "decoder/rgb_from_420.h"
+#include "rgb_from_420.h"
 
 #include <algorithm>
 

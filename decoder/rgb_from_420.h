@@ -4,7 +4,7 @@
 // the channels that did not: enough for the 4:2:0 row-pair decision.
 #pragma once
 
-#include "decoder/levels.h"
+#include "levels.h"
 
 namespace band {
 

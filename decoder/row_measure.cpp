@@ -1,4 +1,4 @@
-#include "decoder/row_measure.h"
+#include "row_measure.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // stray from it.
 #pragma once
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace band {
 

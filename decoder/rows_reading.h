@@ -3,7 +3,7 @@
 // woven from two fields whose chroma belongs to each field).
 #pragma once
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace band {
 

@@ -1,4 +1,4 @@
-#include "decoder/scaled_rows.h"
+#include "scaled_rows.h"
 
 #include <algorithm>
 #include <cmath>

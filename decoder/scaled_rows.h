@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "decoder/levels.h"
-#include "decoder/palette.h"
+#include "levels.h"
+#include "palette.h"
 
 namespace band {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decoder/band_decoder.h"
-#include "decoder/band_detector.h"
+#include "band_decoder.h"
+#include "band_detector.h"
 #include "frame_band.h"
 #include "media_input.h"
 #include "memory_budget.h"

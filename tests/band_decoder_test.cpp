@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/code_oracle.h"
+#include "band_decoder.h"
+#include "band_facts.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ using band::Rgb;
 
 constexpr int Width = 64, Height = 24;
 
-using oracle::AllCodes;
-using oracle::Black;
-using oracle::Blue;
-using oracle::CodeRows;
-using oracle::Green;
-using oracle::White;
+using band::AllCodes;
+using band::Black;
+using band::Blue;
+using band::CodePaletteRows;
+using band::Green;
+using band::White;
 
 struct Picture {
     std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);
@@ -67,7 +67,7 @@ Picture WithBand(Code code, int top = 0, int rows = 16, int width = Width)
 {
     Picture picture = Scenery();
     for (int row = 0; row < rows; ++row)
-        picture.FillRow(top + row, CodeRows(code)[row].rgb, width);
+        picture.FillRow(top + row, CodePaletteRows(code)[row].rgb, width);
     return picture;
 }
 
@@ -232,8 +232,8 @@ TEST(BandDecoder, ReadsEveryCodeThroughEveryDisplayPath)
             ASSERT_EQ(reading.rows.size(), 16u);
             for (int row = 0; row < 16; ++row) {
                 const band::RowReading &r = reading.rows[row];
-                EXPECT_EQ(r.paletteIndex, CodeRows(code)[row].index) << "row " << row;
-                EXPECT_STREQ(r.colourName, CodeRows(code)[row].name) << "row " << row;
+                EXPECT_EQ(r.paletteIndex, CodePaletteRows(code)[row].index) << "row " << row;
+                EXPECT_STREQ(r.colourName, CodePaletteRows(code)[row].name) << "row " << row;
                 EXPECT_TRUE(r.uniform) << "row " << row;
                 EXPECT_GT(r.margin, 0.9) << "row " << row;
             }
@@ -245,7 +245,7 @@ TEST(BandDecoder, CleanBandMeasuresExactColoursWithMarginsOfOne)
     const band::BandReading reading = Read(WithBand(Code::Start));
     ASSERT_EQ(reading.rows.size(), 16u);
     for (int row = 0; row < 16; ++row) {
-        const Rgb expected = CodeRows(Code::Start)[row].rgb;
+        const Rgb expected = CodePaletteRows(Code::Start)[row].rgb;
         const std::array<int, 3> measured = reading.rows[row].measured;
         EXPECT_EQ(measured[0], expected.r) << "row " << row;
         EXPECT_EQ(measured[1], expected.g) << "row " << row;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_detector.h"
-#include "decoder/band_geometry.h"
-#include "decoder/code_oracle.h"
+#include "band_detector.h"
+#include "band_geometry.h"
+#include "band_facts.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ using band::Code;
 using band::SightingKind;
 
 constexpr double Fps = 60;
-constexpr int Black = oracle::Black.index, Red = oracle::Red.index, Green = oracle::Green.index,
-              White = oracle::White.index, Blue = oracle::Blue.index;
+constexpr int Black = band::Black.index, Red = band::Red.index, Green = band::Green.index,
+              White = band::White.index, Blue = band::Blue.index;
 
 // What a fed frame reads as. "InDoubt": a code's rows with some half way between the
 // code's colour and another, as an encoder's smear leaves them, so that no code is spelled.
@@ -83,7 +83,7 @@ std::array<int, 16> CodeRows(Code code)
 {
     std::array<int, 16> indices{};
     for (int row = 0; row < 16; ++row)
-        indices[row] = oracle::CodeRows(code)[row].index;
+        indices[row] = band::CodePaletteRows(code)[row].index;
     return indices;
 }
 
@@ -483,7 +483,7 @@ std::array<std::optional<band::Rgb>, 16> BandRowsOf(Shows shows, bool scaled)
     std::array<std::optional<band::Rgb>, 16> painted;
     auto paint = [&](const std::array<int, 16> &indices) {
         for (int row = 0; row < 16; ++row)
-            painted[row] = oracle::Palette[indices[row]].rgb;
+            painted[row] = band::Palette[indices[row]].rgb;
     };
     if (shows == Shows::Start || shows == Shows::Interlace || shows == Shows::Stop) {
         paint(CodeRows(ReadingOf(shows).code));
@@ -496,7 +496,7 @@ std::array<std::optional<band::Rgb>, 16> BandRowsOf(Shows shows, bool scaled)
                                   : doubt.painted;
         }
     } else if (shows != Shows::Nothing) {
-        painted.fill(oracle::Palette[ReadingOf(shows).rows[0].paletteIndex].rgb);
+        painted.fill(band::Palette[ReadingOf(shows).rows[0].paletteIndex].rgb);
     }
     return painted;
 }

@@ -18,18 +18,18 @@ extern "C" {
 #include <vector>
 
 #include "band_row_lists.h"
-#include "decoder/band_decoder.h"
-#include "decoder/code_oracle.h"
-#include "decoder/field_sequence.h"
-#include "tools/pavscan/media/frame_band.h"
-#include "tools/pavscan/media/media_input.h"
+#include "band_decoder.h"
+#include "band_facts.h"
+#include "field_sequence.h"
+#include "frame_band.h"
+#include "media_input.h"
 
 namespace {
 
 using band::BandField;
 using band::FieldName;
 using band::Code;
-using oracle::AllCodes;
+using band::AllCodes;
 
 constexpr int Width = 96, Height = 64;
 constexpr int HoldFrames = 6, GapFrames = 2;

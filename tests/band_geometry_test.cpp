@@ -24,24 +24,24 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/band_geometry.h"
+#include "band_decoder.h"
+#include "band_geometry.h"
 #include "band_row_lists.h"
 #include "same_reading.h"
-#include "decoder/code_oracle.h"
-#include "decoder/palette.h"
-#include "tools/pavscan/media/av_handles.h"
-#include "tools/pavscan/media/frame_band.h"
-#include "tools/pavscan/media/media_input.h"
+#include "band_facts.h"
+#include "palette.h"
+#include "av_handles.h"
+#include "frame_band.h"
+#include "media_input.h"
 
 namespace {
 
 using band::Code;
 using band::Rgb;
-using oracle::AllCodes;
+using band::AllCodes;
 
-constexpr Rgb Black = oracle::Black.rgb, Red = oracle::Red.rgb, Yellow = oracle::Yellow.rgb, White = oracle::White.rgb,
-              Blue = oracle::Blue.rgb, Cyan = oracle::Cyan.rgb;
+constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Yellow = band::Yellow.rgb, White = band::White.rgb,
+              Blue = band::Blue.rgb, Cyan = band::Cyan.rgb;
 
 struct RgbPicture {
     int width = 0, height = 0;

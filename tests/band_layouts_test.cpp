@@ -20,10 +20,10 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 #include "band_row_lists.h"
-#include "decoder/code_oracle.h"
-#include "tools/pavscan/media/frame_band.h"
+#include "band_facts.h"
+#include "frame_band.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ using band::Code;
 constexpr int Width = 192, Height = 64;
 
 using band::Rgb;
-using oracle::AllCodes;
-constexpr Rgb Black = oracle::Black.rgb, Red = oracle::Red.rgb, Green = oracle::Green.rgb, Yellow = oracle::Yellow.rgb,
-              White = oracle::White.rgb, Blue = oracle::Blue.rgb, Cyan = oracle::Cyan.rgb;
+using band::AllCodes;
+constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Green = band::Green.rgb, Yellow = band::Yellow.rgb,
+              White = band::White.rgb, Blue = band::Blue.rgb, Cyan = band::Cyan.rgb;
 
 struct RgbPicture {
     std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);

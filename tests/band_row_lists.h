@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/code_oracle.h"
+#include "band_decoder.h"
+#include "band_facts.h"
 
 inline std::vector<band::Rgb> CodeColours(band::Code code)
 {
     std::vector<band::Rgb> rows;
-    for (const oracle::Colour &row : oracle::CodeRows(code))
+    for (const band::PaletteEntry &row : band::CodePaletteRows(code))
         rows.push_back(row.rgb);
     return rows;
 }
@@ -26,7 +26,7 @@ inline std::vector<band::Rgb> Stripes(band::Rgb colour)
 {
     std::vector<band::Rgb> rows;
     for (int row = 0; row < 16; ++row)
-        rows.push_back(row % 2 == 0 ? colour : oracle::Black.rgb);
+        rows.push_back(row % 2 == 0 ? colour : band::Black.rgb);
     return rows;
 }
 
@@ -45,21 +45,21 @@ inline std::vector<WrongBand> WrongBands(band::Code held)
     const std::vector<band::Rgb> code = CodeColours(held);
     return {
         {"ordinary picture", {}},
-        {"row 14 blue", WithRow(code, 14, oracle::Blue.rgb)},
-        {"row 8 cyan", WithRow(code, 8, oracle::Cyan.rgb)},
-        {"row 10 white", WithRow(code, 10, oracle::White.rgb)},
-        {"row 1 red", WithRow(code, 1, oracle::Red.rgb)},
-        {"row 3 red", WithRow(code, 3, oracle::Red.rgb)},
-        {"row 13 yellow", WithRow(code, 13, oracle::Yellow.rgb)},
-        {"row 15 yellow", WithRow(code, 15, oracle::Yellow.rgb)},
+        {"row 14 blue", WithRow(code, 14, band::Blue.rgb)},
+        {"row 8 cyan", WithRow(code, 8, band::Cyan.rgb)},
+        {"row 10 white", WithRow(code, 10, band::White.rgb)},
+        {"row 1 red", WithRow(code, 1, band::Red.rgb)},
+        {"row 3 red", WithRow(code, 3, band::Red.rgb)},
+        {"row 13 yellow", WithRow(code, 13, band::Yellow.rgb)},
+        {"row 15 yellow", WithRow(code, 15, band::Yellow.rgb)},
         {"row 8 half way to yellow", WithRow(code, 8, {127, 255, 0})},
         {"row 12 half way to white", WithRow(code, 12, {255, 255, 127})},
         {"row 6 dark red", WithRow(code, 6, {128, 0, 0})},
         {"shifted down one row", code, 1},
         {"only the first 8 rows", std::vector<band::Rgb>(code.begin(), code.begin() + 8)},
         {"rows over three quarters of the width", code, 0, 0.75},
-        {"red and black stripes", Stripes(oracle::Red.rgb)},
-        {"yellow and black stripes", Stripes(oracle::Yellow.rgb)},
-        {"white and black stripes", Stripes(oracle::White.rgb)},
+        {"red and black stripes", Stripes(band::Red.rgb)},
+        {"yellow and black stripes", Stripes(band::Yellow.rgb)},
+        {"white and black stripes", Stripes(band::White.rgb)},
     };
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/code_oracle.h"
+#include "band_decoder.h"
+#include "band_facts.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::vector<std::uint8_t> BandPixels(Code code)
     std::vector<std::uint8_t> pixels(Width * Height * 4, 0x80);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < Width; ++x) {
-            const band::Rgb rgb = oracle::CodeRows(code)[y].rgb;
+            const band::Rgb rgb = band::CodePaletteRows(code)[y].rgb;
             std::uint8_t *p = &pixels[(y * Width + x) * 4];
             p[0] = rgb.b, p[1] = rgb.g, p[2] = rgb.r;
         }
@@ -33,13 +33,13 @@ band::BandReading Read(const std::vector<std::uint8_t> &pixels, int rows, int to
 
 TEST(ExactReading, ReadsEveryCodeAndEachRowsColour)
 {
-    for (Code code : oracle::AllCodes) {
+    for (Code code : band::AllCodes) {
         const band::BandReading reading = Read(BandPixels(code), Height, 0);
         EXPECT_EQ(reading.code, code) << band::CodeName(code);
         ASSERT_EQ(reading.rows.size(), 16u);
         for (int row = 0; row < 16; ++row) {
-            EXPECT_EQ(reading.rows[row].paletteIndex, oracle::CodeRows(code)[row].index) << "row " << row;
-            EXPECT_STREQ(reading.rows[row].colourName, oracle::CodeRows(code)[row].name) << "row " << row;
+            EXPECT_EQ(reading.rows[row].paletteIndex, band::CodePaletteRows(code)[row].index) << "row " << row;
+            EXPECT_STREQ(reading.rows[row].colourName, band::CodePaletteRows(code)[row].name) << "row " << row;
             EXPECT_TRUE(reading.rows[row].uniform) << "row " << row;
         }
     }

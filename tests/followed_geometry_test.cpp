@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_geometry.h"
-#include "decoder/code_oracle.h"
+#include "band_geometry.h"
+#include "band_facts.h"
 #include "same_reading.h"
 
 namespace {
@@ -29,7 +29,7 @@ struct Colour {
 Colour DrawnRow(Code code, int row, double pitch)
 {
     auto codeRow = [&](int r) {
-        const band::Rgb rgb = oracle::CodeRows(code)[static_cast<std::size_t>(std::clamp(r, 0, 15))].rgb;
+        const band::Rgb rgb = band::CodePaletteRows(code)[static_cast<std::size_t>(std::clamp(r, 0, 15))].rgb;
         return r < 16 ? Colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0} : Colour{0, 0, 0};
     };
     const double source = (row + 0.5) / pitch - 0.5;

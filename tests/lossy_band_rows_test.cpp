@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 namespace {
 

@@ -19,14 +19,11 @@ else()
 endif()
 
 # Every export, not only the example's three, under the decoration MSVC uses.
-find_program(PAV_LLVM_READOBJ NAMES llvm-readobj)
 add_test(NAME msvc_import_library_symbols
          COMMAND ${CMAKE_COMMAND} -DREADOBJ=${PAV_LLVM_READOBJ} -DLIBRARY=${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib
-                 -DMODULE_DEF=${PROJECT_SOURCE_DIR}/module/PavLum_DD7.def -DSYMBOL_PREFIX=${msvc_symbol_prefix}
+                 -DMODULE_DEF=${PROJECT_SOURCE_DIR}/plugin/module/PavLum_DD7.def -DSYMBOL_PREFIX=${msvc_symbol_prefix}
                  -DNAME_TYPE=${msvc_name_type} -P ${CMAKE_CURRENT_SOURCE_DIR}/msvc_import_library_check.cmake)
 
-find_program(PAV_CLANG NAMES clang)
-find_program(PAV_LLD_LINK NAMES lld-link)
 set(msvc_host ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/minimal_host_msvc.exe)
 
 if(NOT PAV_CLANG OR NOT PAV_LLD_LINK)
@@ -38,10 +35,10 @@ if(NOT PAV_CLANG OR NOT PAV_LLD_LINK)
   return()
 endif()
 
-find_path(PAV_MINGW_INCLUDE_DIR ddraw.h REQUIRED)
+find_path(PAV_MINGW_INCLUDE_DIR ddraw.h DOC "MinGW-w64 headers, which stand in for the Windows SDK in the MSVC-ABI host" REQUIRED)
 set(msvc_host_libraries)
 foreach(library kernel32 msvcrt mingwex ddraw dxguid)
-  find_library(PAV_MINGW_${library} ${library} REQUIRED)
+  find_library(PAV_MINGW_${library} ${library} DOC "MinGW-w64 ${library} for the MSVC-ABI host" REQUIRED)
   list(APPEND msvc_host_libraries ${PAV_MINGW_${library}})
 endforeach()
 

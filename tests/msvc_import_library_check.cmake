@@ -1,7 +1,7 @@
 # Passes when the MSVC-style import library imports each export of the module's .def, and
 # nothing else, under the symbols an MSVC linker looks for (SYMBOL_PREFIX: "_" on x86) and
 # with the name type that gives the DLL's undecorated name (NAME_TYPE: noprefix on x86).
-#   cmake -DREADOBJ=llvm-readobj -DLIBRARY=lib/PavLum_DD7.lib -DMODULE_DEF=module/PavLum_DD7.def
+#   cmake -DREADOBJ=llvm-readobj -DLIBRARY=lib/PavLum_DD7.lib -DMODULE_DEF=plugin/module/PavLum_DD7.def
 #         -DSYMBOL_PREFIX=_ -DNAME_TYPE=noprefix -P msvc_import_library_check.cmake
 execute_process(COMMAND ${READOBJ} --coff-imports ${LIBRARY} OUTPUT_VARIABLE imports RESULT_VARIABLE failed)
 if(failed)

@@ -33,7 +33,7 @@ pav_add_pavhost_test(pavhost_check_passes_on_plugin SCREEN
 # The check's tolerance of a hold, by where it is shown.
 pav_add_test(pavhost_call_check_test
   SOURCES pavhost/call_check_test.cpp
-  LIBRARIES pavhost_parts)
+  LIBRARIES pavhost_parts pav_core)
 
 # --target stretched: surface B reaches the screen scaled, the plug-in's Lock and GetDC
 # never meet the presenter, and the check passes on what the screen shows.
@@ -74,7 +74,6 @@ pav_add_pavhost_test(pavhost_reports_missing_dll
 
 # The plug-in built for the other architecture (scripts/test.sh builds both and names each
 # to the other): refused before loading, in one line naming both kinds.
-set(PAV_OTHER_ARCHITECTURE_DLL "" CACHE FILEPATH "PavLum_DD7.dll built for the other architecture, for pavhost's refusal test")
 if(PAV_OTHER_ARCHITECTURE_DLL)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(kinds "a 32-bit DLL; this pavhost.exe is 64-bit")

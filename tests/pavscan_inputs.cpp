@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "decoder/code_oracle.h"
+#include "band_facts.h"
 #include "pavscan_run.h"
 
 TemporaryFolder::TemporaryFolder(const std::string &prefix)
@@ -60,7 +60,7 @@ void WriteBandPng(const std::string &path, band::Code code)
     std::vector<band::Rgb> pixels;
     for (int y = 0; y < BandPictureHeight; ++y)
         for (int x = 0; x < BandPictureWidth; ++x)
-            pixels.push_back(y < 16 ? oracle::CodeRows(code)[y].rgb
+            pixels.push_back(y < 16 ? band::CodePaletteRows(code)[y].rgb
                                     : band::Rgb{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 4),
                                                 128});
     stbi_write_png(path.c_str(), BandPictureWidth, BandPictureHeight, 3, pixels.data(), BandPictureWidth * 3);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 // A folder of its own under the system's temporary folder, removed with the object.
 class TemporaryFolder {

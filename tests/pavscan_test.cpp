@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/code_oracle.h"
+#include "band_facts.h"
 #include "pavscan_run.h"
 
 namespace {
@@ -38,7 +38,7 @@ Image WithBand(band::Code code)
 {
     Image image = Scenery();
     for (int y = 0; y < 16; ++y)
-        std::fill_n(image.pixels.begin() + y * Width, Width, oracle::CodeRows(code)[y].rgb);
+        std::fill_n(image.pixels.begin() + y * Width, Width, band::CodePaletteRows(code)[y].rgb);
     return image;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/code_oracle.h"
+#include "band_facts.h"
 #include "pavscan_inputs.h"
 #include "pavscan_run.h"
 
@@ -19,7 +19,7 @@ namespace {
 constexpr int Width = 96, Height = 48, Rate = 60, Frames = 240;
 
 using band::Rgb;
-constexpr Rgb Black = oracle::Black.rgb, Red = oracle::Red.rgb, Green = oracle::Green.rgb, Yellow = oracle::Yellow.rgb;
+constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Green = band::Green.rgb, Yellow = band::Yellow.rgb;
 
 enum class Band { None, Start, Stop, ClosingFill };
 
@@ -40,7 +40,7 @@ Rgb BandRow(Band band, int row)
 {
     if (band == Band::ClosingFill)
         return Red;
-    return oracle::CodeRows(band == Band::Start ? band::Code::Start : band::Code::Stop)[row].rgb;
+    return band::CodePaletteRows(band == Band::Start ? band::Code::Start : band::Code::Stop)[row].rgb;
 }
 
 // Many short start codes: 6 frames each, 6 frames apart.

@@ -23,11 +23,11 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/palette.h"
-#include "tools/pavscan/media/av_handles.h"
-#include "tools/pavscan/media/frame_band.h"
-#include "tools/pavscan/media/media_input.h"
+#include "band_decoder.h"
+#include "palette.h"
+#include "av_handles.h"
+#include "frame_band.h"
+#include "media_input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "band_row_lists.h"
-#include "decoder/code_oracle.h"
+#include "band_facts.h"
 
 namespace presentation {
 
@@ -15,8 +15,8 @@ namespace {
 using band::Code;
 using band::Rgb;
 
-constexpr Rgb Black = oracle::Black.rgb, Red = oracle::Red.rgb, Green = oracle::Green.rgb, Yellow = oracle::Yellow.rgb,
-              White = oracle::White.rgb, Blue = oracle::Blue.rgb, Cyan = oracle::Cyan.rgb;
+constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Green = band::Green.rgb, Yellow = band::Yellow.rgb,
+              White = band::White.rgb, Blue = band::Blue.rgb, Cyan = band::Cyan.rgb;
 
 enum class Shown { Picture, Code, ClosingFill, WhiteBand, BlackBand };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/row_measure.h"
+#include "row_measure.h"
 
 namespace {
 

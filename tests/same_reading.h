@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 inline void ExpectSameReading(const band::BandReading &a, const band::BandReading &b, const std::string &name)
 {

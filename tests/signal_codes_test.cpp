@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "signal/signal_codes.h"
-#include "support/band_reading.h"
+#include "band_reading.h"
 
 using namespace testsupport;
 
@@ -23,10 +23,10 @@ TEST(SignalCodes, EveryRowOfEveryCodeHasItsColour)
 TEST(SignalCodes, PaletteEntriesReachTheHostAsCOLORREFWithRedInTheLowByte)
 {
     const SignalCode everyEntry = {0, 1, 2, 3, 4, 5, 6};
-    for (const oracle::Colour &colour : oracle::Palette)
+    for (const band::PaletteEntry &colour : band::Palette)
         EXPECT_EQ(SignalRowColour(everyEntry, colour.index), ColorRefOf(colour)) << colour.name;
     EXPECT_EQ(Red, 0x000000FFu);
-    EXPECT_EQ(ColorRefOf(oracle::Blue), 0x00FF0000u);
+    EXPECT_EQ(ColorRefOf(band::Blue), 0x00FF0000u);
 }
 
 TEST(SignalCodes, BandAndHoldsHaveTheirFixedSizes)

@@ -10,9 +10,9 @@
 #include "hooks/slot_state.h"
 #include "plugin_hook.h"
 #include "signal/surface_claims.h"
-#include "support/band_reading.h"
-#include "support/recording_surface.h"
-#include "support/test_surfaces.h"
+#include "band_reading.h"
+#include "recording_surface.h"
+#include "test_surfaces.h"
 
 using namespace testsupport;
 

@@ -11,10 +11,10 @@
 #include "PavLum_DD7.h"
 #include "signal/signal_codes.h"
 #include "signal/surface_signaller.h"
-#include "support/band_reading.h"
-#include "support/import_patch.h"
-#include "support/recording_surface.h"
-#include "support/test_surfaces.h"
+#include "band_reading.h"
+#include "import_patch.h"
+#include "recording_surface.h"
+#include "test_surfaces.h"
 
 using namespace testsupport;
 

@@ -12,10 +12,10 @@
 
 #include "PavLum_DD7.h"
 #include "hooks/slot_state.h"
-#include "support/band_reading.h"
-#include "support/recording_surface.h"
-#include "support/screen_watch.h"
-#include "support/test_surfaces.h"
+#include "band_reading.h"
+#include "recording_surface.h"
+#include "screen_watch.h"
+#include "test_surfaces.h"
 
 using namespace testsupport;
 

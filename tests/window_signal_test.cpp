@@ -12,11 +12,11 @@
 #include "hooks/slot_state.h"
 #include "signal/overlay_names.h"
 #include "signal/window_signaller.h"
-#include "support/band_reading.h"
-#include "support/import_patch.h"
-#include "support/overlay_seam.h"
-#include "support/recording_surface.h"
-#include "support/screen_watch.h"
+#include "band_reading.h"
+#include "import_patch.h"
+#include "overlay_seam.h"
+#include "recording_surface.h"
+#include "screen_watch.h"
 
 using namespace testsupport;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "decoder/code_oracle.h"
+#include "band_facts.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct Colour {
 const std::array<Colour, Rows> StartRows = [] {
     std::array<Colour, Rows> rows{};
     for (int row = 0; row < Rows; ++row) {
-        const band::Rgb rgb = oracle::CodeRows(band::Code::Start)[row].rgb;
+        const band::Rgb rgb = band::CodePaletteRows(band::Code::Start)[row].rgb;
         rows[row] = {rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0};
     }
     return rows;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 struct BandFrame {
     std::vector<std::uint8_t> bytes;   // the band's samples, every plane back to back

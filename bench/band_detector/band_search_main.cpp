@@ -14,7 +14,7 @@ extern "C" {
 
 #include "band_detector/lavfi_frames.h"
 #include "band_detector/turn_timing.h"
-#include "decoder/band_geometry.h"
+#include "band_geometry.h"
 #include "frame_band.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "band_detector/band_frames.h"
 #include "band_detector/turn_timing.h"
-#include "decoder/band_detector.h"
-#include "decoder/band_geometry.h"
+#include "band_detector.h"
+#include "band_geometry.h"
 
 namespace {
 

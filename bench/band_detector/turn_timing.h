@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "signal_cost/sample_stats.h"
+#include "sample_stats.h"
 
 // How long each of `steps` takes per call, in ns, run `calls` times a sample in turns, so
 // that drift in the machine falls on all alike; the first sample warms the caches and is

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "band_monitor.h"
-#include "decoder/band_decoder.h"
-#include "signal_cost/sample_stats.h"
+#include "band_decoder.h"
+#include "sample_stats.h"
 #include "counter_clock.h"
-#include "support/start_code_colours.h"
+#include "start_code_colours.h"
 
 namespace {
 

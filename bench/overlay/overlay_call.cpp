@@ -4,7 +4,7 @@
 
 #include "overlay/thread_cpu.h"
 #include "counter_clock.h"
-#include "support/screen_watch.h"
+#include "screen_watch.h"
 
 using namespace testsupport;
 

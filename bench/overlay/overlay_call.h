@@ -2,7 +2,7 @@
 #pragma once
 
 #include "PavLum_DD7.h"
-#include "support/band_reading.h"
+#include "band_reading.h"
 
 struct WatchedCall {
     bool codeSeen = false;     // ResultOk, and the code was seen whole and then seen to go

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "support/band_reading.h"
+#include "band_reading.h"
 
 namespace {
 

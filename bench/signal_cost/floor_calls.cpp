@@ -1,7 +1,7 @@
 #include "signal_cost/floor_calls.h"
 
-#include "support/start_code_colours.h"
-#include "support/surface_bytes.h"
+#include "start_code_colours.h"
+#include "surface_bytes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "PavLum_DD7.h"
 #include "signal/surface_signaller.h"
 #include "signal_cost/floor_calls.h"
-#include "signal_cost/sample_stats.h"
-#include "support/bench_surfaces.h"
+#include "sample_stats.h"
+#include "bench_surfaces.h"
 #include "counter_clock.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "PavLum_DD7.h"
 #include "signal/surface_signaller.h"
-#include "support/start_code_colours.h"
-#include "support/surface_bytes.h"
+#include "start_code_colours.h"
+#include "surface_bytes.h"
 
 namespace {
 

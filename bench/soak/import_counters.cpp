@@ -3,7 +3,7 @@
 #include <memory>
 #include <windows.h>
 
-#include "support/import_patch.h"
+#include "import_patch.h"
 
 namespace {
 

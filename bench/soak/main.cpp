@@ -12,7 +12,7 @@
 #include "soak/import_counters.h"
 #include "soak/process_memory.h"
 #include "soak/surface_dc_counter.h"
-#include "support/bench_surfaces.h"
+#include "bench_surfaces.h"
 #include "counter_clock.h"
 
 namespace {

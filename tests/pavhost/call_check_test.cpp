@@ -10,6 +10,7 @@
 #include "call_check.h"
 #include "hook_call.h"
 #include "rule_model.h"
+#include "signal/window_signaller.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 #include "picture_reader.h"
 
 constexpr int BandRows = 16;

@@ -6,7 +6,7 @@
 
 #include "call_record.h"
 #include "rule_model.h"
-#include "signal/window_signaller.h"   // OverlayGraceMs: the product's own fallback deadline
+#include "band_facts.h"
 #include "stretch_presenter.h"
 
 // How much earlier or later than its hold time a code may end and still pass; what the
@@ -30,7 +30,7 @@ constexpr HoldTolerance SurfaceHoldTolerance = {MeasuringEarlyMs, 100};
 // In the overlay window the hold is the window's timer, from the end of the drawing; should
 // the timer or the drawing message not come, the plug-in ends the hold itself OverlayGraceMs
 // (250 ms) after it was due (signal/window_signaller.h). So a hold may end that late.
-constexpr HoldTolerance WindowHoldTolerance = {MeasuringEarlyMs, static_cast<double>(OverlayGraceMs)};
+constexpr HoldTolerance WindowHoldTolerance = {MeasuringEarlyMs, static_cast<double>(band::OverlayGraceMs)};
 
 // On the stretched screen a code shows only from the presenter's next frame, and goes
 // only with the frame after its end: each edge up to one present period late, so a hold

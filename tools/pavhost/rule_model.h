@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 #include "hook_call.h"
 
 // Where a code is held, which decides how late its end may be (call_check.h).

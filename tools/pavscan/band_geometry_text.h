@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 // Whether the band was read where a device built to the letter reads it: the picture's own
 // 16 top rows, one pixel each, across the whole width, the frame as it stands.

@@ -3,6 +3,6 @@
 
 #include <cstdio>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 void PrintBandReport(std::FILE *out, const band::BandReading &reading);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/palette.h"
+#include "band_decoder.h"
+#include "palette.h"
 
 class BandStrip {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_detector.h"
+#include "band_detector.h"
 
 struct ExpectedCode {
     band::Code code;

@@ -12,8 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "decoder/band_geometry.h"
-#include "decoder/palette.h"
+#include "band_geometry.h"
+#include "palette.h"
 #include "media_input.h"
 
 namespace media {

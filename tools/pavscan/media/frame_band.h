@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/band_geometry.h"
-#include "decoder/field_sequence.h"
+#include "band_decoder.h"
+#include "band_geometry.h"
+#include "field_sequence.h"
 #include "search_budget.h"
 
 struct AVFrame;

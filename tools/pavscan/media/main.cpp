@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "media/media_input.h"
-#include "media/memory_budget.h"
-#include "media/scan_options.h"
-#include "media/scan_session.h"
+#include "media_input.h"
+#include "memory_budget.h"
+#include "scan_options.h"
+#include "scan_session.h"
 #include "terminal_text.h"
 
 namespace {

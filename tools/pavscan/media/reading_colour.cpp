@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decoder/levels.h"
-#include "decoder/palette.h"
+#include "levels.h"
+#include "palette.h"
 
 namespace {
 

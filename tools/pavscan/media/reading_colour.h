@@ -2,6 +2,6 @@
 // none matched, what was measured, brought to 8-bit RGB.
 #pragma once
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 band::Rgb RowColour(const band::BandReading &reading, const band::RowReading &row);

@@ -8,7 +8,7 @@
 #include "band_geometry_text.h"
 #include "band_report.h"
 #include "band_strip.h"
-#include "decoder/band_detector.h"
+#include "band_detector.h"
 #include "frame_band.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_detector.h"
+#include "band_detector.h"
 
 struct ScanSummary {
     long codeCount;

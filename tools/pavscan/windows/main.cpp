@@ -7,8 +7,8 @@
 
 #include "band_report.h"
 #include "console_text.h"
-#include "decoder/band_decoder.h"
-#include "decoder/palette.h"
+#include "band_decoder.h"
+#include "palette.h"
 #include "exit_status.h"
 #include "terminal_text.h"
 #include "top_rows.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
+#include "band_decoder.h"
 
 // Larger pictures are refused before decoding.
 constexpr std::uint64_t MaxPixels = 100'000'000;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder.h"
-#include "decoder/code_oracle.h"
-#include "support/recording_surface.h"
-#include "support/test_surfaces.h"
+#include "band_decoder.h"
+#include "band_facts.h"
+#include "recording_surface.h"
+#include "test_surfaces.h"
 
 namespace testsupport {
 
@@ -22,13 +22,13 @@ const char *ShownCodeName(ShownCode code);
 
 constexpr DWORD BandRows = 16;
 
-constexpr COLORREF ColorRefOf(const oracle::Colour &colour)
+constexpr COLORREF ColorRefOf(const band::PaletteEntry &colour)
 {
     return RGB(colour.rgb.r, colour.rgb.g, colour.rgb.b);
 }
 
-constexpr COLORREF Black = ColorRefOf(oracle::Black), Red = ColorRefOf(oracle::Red),
-                   Green = ColorRefOf(oracle::Green), Yellow = ColorRefOf(oracle::Yellow);
+constexpr COLORREF Black = ColorRefOf(band::Black), Red = ColorRefOf(band::Red),
+                   Green = ColorRefOf(band::Green), Yellow = ColorRefOf(band::Yellow);
 
 // What a display device must see, row by row: the oracle's rows as COLORREFs.
 const std::array<COLORREF, BandRows> &ExpectedRows(ShownCode code);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen_grab.h"
-#include "support/band_reading.h"
+#include "band_reading.h"
 
 namespace testsupport {
 

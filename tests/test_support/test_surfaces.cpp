@@ -1,4 +1,4 @@
-#include "support/test_surfaces.h"
+#include "test_surfaces.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "support/recording_surface.h"
+#include "recording_surface.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "support/test_surfaces.h"
+#include "test_surfaces.h"
 
 namespace testsupport {
 namespace {

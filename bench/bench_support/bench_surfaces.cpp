@@ -1,6 +1,6 @@
-#include "support/bench_surfaces.h"
+#include "bench_surfaces.h"
 
-#include "support/test_surfaces.h"
+#include "test_surfaces.h"
 
 const DDPIXELFORMAT &R5G6B5Format()
 {

@@ -1,4 +1,4 @@
-#include "support/band_reading.h"
+#include "band_reading.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,7 +11,7 @@ std::array<COLORREF, BandRows> ColorRefRows(ShownCode code)
 {
     std::array<COLORREF, BandRows> rows{};
     for (DWORD row = 0; row < BandRows; ++row)
-        rows[row] = ColorRefOf(oracle::CodeRows(code)[row]);
+        rows[row] = ColorRefOf(band::CodePaletteRows(code)[row]);
     return rows;
 }
 
@@ -56,7 +56,7 @@ bool ScanLineIs(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, 
         return false;
     const band::BandReading reading = ReadScanLines(bytes, layout, y + 1, tolerance);
     const int index = y < reading.rows.size() ? reading.rows[y].paletteIndex : -1;
-    return index >= 0 && ColorRefOf(oracle::Palette[index]) == colour;
+    return index >= 0 && ColorRefOf(band::Palette[index]) == colour;
 }
 
 ShownCode CodeInScanLines(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, int tolerance)

@@ -2,6 +2,6 @@
 // signaller's table, so that a wrong palette or row order shows.
 #pragma once
 
-#include "support/band_reading.h"
+#include "band_reading.h"
 
 inline const auto &StartCodeColours = testsupport::ExpectedRows(testsupport::ShownCode::Start);

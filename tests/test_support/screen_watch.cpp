@@ -1,6 +1,6 @@
-#include "support/screen_watch.h"
+#include "screen_watch.h"
 
-#include "support/recording_surface.h"
+#include "recording_surface.h"
 
 namespace testsupport {
 

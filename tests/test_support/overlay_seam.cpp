@@ -1,4 +1,4 @@
-#include "support/overlay_seam.h"
+#include "overlay_seam.h"
 
 #include "signal/overlay_state.h"
 

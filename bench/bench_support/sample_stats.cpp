@@ -1,4 +1,4 @@
-#include "signal_cost/sample_stats.h"
+#include "sample_stats.h"
 
 #include <algorithm>
 #include <cmath>

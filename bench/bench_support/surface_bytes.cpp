@@ -1,4 +1,4 @@
-#include "support/surface_bytes.h"
+#include "surface_bytes.h"
 
 #include <cstring>
 
