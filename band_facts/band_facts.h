@@ -53,8 +53,8 @@ constexpr std::array<PaletteEntry, BandRows> CodePaletteRows(Code code)
     return rows;
 }
 
-// How long a code stays up: start and interlace hold long; stop holds short where a
-// playback ends and long where the host deinitializes.
+// How long a code stays up: start and interlace hold long; stop holds short on the
+// host's surface (a pause, a slot's end) and long in the overlay window.
 inline constexpr std::uint32_t LongHoldMs = 1500;
 inline constexpr std::uint32_t ShortHoldMs = 500;
 

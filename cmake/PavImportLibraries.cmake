@@ -20,19 +20,18 @@ if(NOT PAV_LLVM_DLLTOOL)
                         "-DPAV_BUILD_TOOLS=OFF -DBUILD_TESTING=OFF.")
   endif()
   message(STATUS "llvm-dlltool not found: no lib/PavLum_DD7.lib")
-  return()
-endif()
-
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(pav_dlltool_machine i386:x86-64)
 else()
-  set(pav_dlltool_machine i386)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(pav_dlltool_machine i386:x86-64)
+  else()
+    set(pav_dlltool_machine i386)
+  endif()
+  add_custom_command(
+    OUTPUT ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib
+    COMMAND ${PAV_LLVM_DLLTOOL} -m ${pav_dlltool_machine} -d ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.def
+            -l ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib
+    DEPENDS ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.def
+    COMMENT "Import library for MSVC-style linkers: lib/PavLum_DD7.lib"
+    VERBATIM)
+  add_custom_target(pav_msvc_import_library ALL DEPENDS ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib)
 endif()
-add_custom_command(
-  OUTPUT ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib
-  COMMAND ${PAV_LLVM_DLLTOOL} -m ${pav_dlltool_machine} -d ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.def
-          -l ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib
-  DEPENDS ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.def
-  COMMENT "Import library for MSVC-style linkers: lib/PavLum_DD7.lib"
-  VERBATIM)
-add_custom_target(pav_msvc_import_library ALL DEPENDS ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib)

@@ -115,12 +115,6 @@ BandReading ReadBand(const Picture &picture);
 BandReading ReadBandAnywhere(const Picture &picture);
 BandReading ReadBand(const PixelRows &picture);
 
-// For lossless pictures: a row reads as a palette colour only where every pixel is
-// within `tolerance` of it in each channel (0: exactly equal), with margin 1 and
-// `measured` its first pixel; otherwise as none (-1), margin 0, not uniform. Reads
-// the rows given, up to 16; fewer spell no code.
-BandReading ReadBandExactly(const PixelRows &picture, int tolerance);
-
 // "BT.601", "BT.709", "unknown".
 const char *MatrixName(Matrix matrix);
 

@@ -17,7 +17,6 @@ constexpr double MaxGlitchSeconds = 0.050;
 // Timestamps made from frame counts do not add up exactly.
 constexpr double TimeSlack = 1e-6;
 
-constexpr int BlackIndex = 0, RedIndex = 1, WhiteIndex = 4;
 // A frame with more rows in doubt than this is no evidence of the band at all.
 constexpr int MaxDoubtfulRows = 4;
 
@@ -46,11 +45,11 @@ std::optional<SightingKind> SolidBand(const BandReading &reading)
         if (!row.uniform || row.paletteIndex != index)
             return std::nullopt;
     switch (index) {
-    case RedIndex:
+    case Red.index:
         return SightingKind::ClosingFill;
-    case WhiteIndex:
+    case White.index:
         return SightingKind::WhiteBand;
-    case BlackIndex:
+    case Black.index:
         return SightingKind::BlackBand;
     default:
         return std::nullopt;

@@ -1,20 +1,16 @@
 #include "palette.h"
 
-#include <iterator>
-
 #include "band_facts.h"
 
 namespace band {
 
 namespace {
 
-
-
 constexpr std::array<int, BandRows> IndicesOf(Code code)
 {
     std::array<int, BandRows> indices{};
     for (int row = 0; row < BandRows; ++row)
-        indices[row] = band::CodePaletteRows(code)[row].index;
+        indices[row] = CodePaletteRows(code)[row].index;
     return indices;
 }
 
@@ -35,12 +31,12 @@ bool Spells(const std::vector<RowReading> &rows, Code code)
 
 const Rgb &PaletteColour(int index)
 {
-    return band::Palette[index].rgb;
+    return Palette[index].rgb;
 }
 
 const char *PaletteName(int index)
 {
-    return index < 0 ? "none" : band::Palette[index].name;
+    return index < 0 ? "none" : Palette[index].name;
 }
 
 const std::array<int, BandRows> &CodeRows(Code code)
@@ -59,7 +55,7 @@ Code CodeSpelled(const std::vector<RowReading> &rows)
 {
     if (rows.size() < BandRows)
         return Code::None;
-    for (Code code : band::AllCodes)
+    for (Code code : AllCodes)
         if (Spells(rows, code))
             return code;
     return Code::None;

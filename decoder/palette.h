@@ -1,4 +1,5 @@
-// The colours a band is drawn in and the rows each code is made of.
+// The band's table as the decoder looks it up: by palette index, as rows read back carry
+// it, and with a name for a row that matched no colour.
 #pragma once
 
 #include <array>
@@ -14,7 +15,7 @@ const char *PaletteName(int index);   // "none" for -1
 // The palette index of each row of `code`, top row first; `code` is not None.
 const std::array<int, BandRows> &CodeRows(Code code);
 
-// The code that all 16 rows spell, each uniform and of its code's colour; None otherwise.
+// The code that all the band's rows spell, each uniform and of its code's colour; None otherwise.
 Code CodeSpelled(const std::vector<RowReading> &rows);
 
 }  // namespace band

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the README's pictures from the exerciser host's own captures.
+# Remakes the band pictures of docs/ from the exerciser host's own captures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/run.sh >/dev/null

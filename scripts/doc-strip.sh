@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the README's strip picture: the capture test records the screen while the
+# Remakes the strip picture of docs/band.md: the capture test records the screen while the
 # exerciser host runs its default scenario, and pavscan draws the lossless recording.
 set -euo pipefail
 cd "$(dirname "$0")/.."

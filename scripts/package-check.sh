@@ -74,16 +74,8 @@ for folder in "$PWD" "${folders[@]}"; do
   [ -z "$named" ] || fail "the build folder or the sources' path $folder is named in: $named"
 done
 
-# Inline links and images, [text](target), and reference definitions, [name]: target.
-while IFS= read -r page; do
-  links=$( (grep -o '](\([^)]*\))' "$page" | sed 's/^](//; s/)$//'
-            sed -n 's/^[[:space:]]*\[[^]]*\]:[[:space:]]*\([^[:space:]]*\).*/\1/p' "$page") |
-          sed 's/[[:space:]].*//; s/#.*//' | grep -Ev '^$|^[a-z][a-z0-9+.-]*:' || true)
-  for link in $links; do
-    target=$(realpath -m "$(dirname "$page")/$link")
-    case "$target" in "$root"/*) ;; *) fail "${page#"$root"/}: link $link leads out of the package" ;; esac
-    [ -e "$target" ] || fail "${page#"$root"/}: link $link resolves to nothing in the package"
-  done
-done < <(find "$root" -name '*.md')
+# Every relative Markdown link resolves inside the package.
+mapfile -t pages < <(find "$root" -name '*.md')
+bash scripts/doc-links.sh "$root" "${pages[@]}" >/dev/null || fail "a Markdown link above leads nowhere or out of the package"
 
 echo "package check passed: $zip_name ($(stat -c %s "${zips[0]}") bytes), built twice the same, $(wc -l < "$root/SHA256SUMS") files checksummed"

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "band_decoder.h"
 #include "band_facts.h"
+#include "band_row_lists.h"
+#include "rgb_picture.h"
 
 namespace {
 
@@ -27,33 +30,9 @@ using band::CodePaletteRows;
 using band::Green;
 using band::White;
 
-struct Picture {
-    std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);
-
-    Rgb &at(int x, int y) { return pixels[y * Width + x]; }
-    void FillRow(int y, Rgb colour, int width = Width)
-    {
-        for (int x = 0; x < width; ++x)
-            at(x, y) = colour;
-    }
-};
-
-// Photo-like: a colour ramp with noise over it, no two pixels of a row alike by design.
-Picture Scenery()
+RgbPicture Gradient()
 {
-    Picture picture;
-    std::minstd_rand noise(7);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-            auto level = [&](int base) { return static_cast<std::uint8_t>((base + noise() % 96) % 256); };
-            picture.at(x, y) = {level(x * 3), level(y * 9), level(128 + x - y)};
-        }
-    return picture;
-}
-
-Picture Gradient()
-{
-    Picture picture;
+    RgbPicture picture(Width, Height);
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
             const auto level = static_cast<std::uint8_t>(x * 4);
@@ -62,18 +41,17 @@ Picture Gradient()
     return picture;
 }
 
-// `code` painted over scenery from row `top` on, `rows` of its rows, each `width` wide.
-Picture WithBand(Code code, int top = 0, int rows = 16, int width = Width)
+// The first `rows` of `code`'s rows painted over scenery from row `top` on, over the first
+// `share` of the width.
+RgbPicture WithBand(Code code, int top = 0, int rows = band::BandRows, double share = 1)
 {
-    Picture picture = Scenery();
-    for (int row = 0; row < rows; ++row)
-        picture.FillRow(top + row, CodePaletteRows(code)[row].rgb, width);
-    return picture;
+    const std::vector<Rgb> colours = CodeColours(code);
+    return Painted({"", {colours.begin(), colours.begin() + rows}, top, share}, Width, Height);
 }
 
 // Reads the top `rows` rows, stored in `order` with padding after each row, bottom row
 // first in memory when `bottomUp` (a negative stride).
-band::BandReading Read(const Picture &picture, int rows = Height, PixelOrder order = PixelOrder::Rgb,
+band::BandReading Read(const RgbPicture &picture, int rows = Height, PixelOrder order = PixelOrder::Rgb,
                        bool bottomUp = false)
 {
     const bool rgb = order == PixelOrder::Rgb || order == PixelOrder::Rgbx;
@@ -101,14 +79,14 @@ std::uint8_t Level(double value)
     return static_cast<std::uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, value))));
 }
 
-void EachPixel(Picture &picture, Rgb (*change)(Rgb))
+void EachPixel(RgbPicture &picture, Rgb (*change)(Rgb))
 {
     for (Rgb &pixel : picture.pixels)
         pixel = change(pixel);
 }
 
 // 565 widened back by repeating the top bits.
-void Quantise565(Picture &picture)
+void Quantise565(RgbPicture &picture)
 {
     EachPixel(picture, [](Rgb c) {
         auto widen5 = [](int v) { return static_cast<std::uint8_t>((v >> 3 << 3) | (v >> 5)); };
@@ -118,7 +96,7 @@ void Quantise565(Picture &picture)
 }
 
 // 555 widened back by shifting alone, so full intensity comes back as 248.
-void Quantise555(Picture &picture)
+void Quantise555(RgbPicture &picture)
 {
     EachPixel(picture, [](Rgb c) {
         auto widen5 = [](int v) { return static_cast<std::uint8_t>(v >> 3 << 3); };
@@ -126,7 +104,7 @@ void Quantise555(Picture &picture)
     });
 }
 
-void ToLimitedRange(Picture &picture)
+void ToLimitedRange(RgbPicture &picture)
 {
     EachPixel(picture, [](Rgb c) {
         auto video = [](int v) { return Level(16 + v * 219.0 / 255.0); };
@@ -161,7 +139,7 @@ Rgb ToRgb(YCbCr v, Matrix m)
 }
 
 // RGB to YCbCr and back; with `chroma422` each pair of pixels shares its averaged chroma.
-void RoundTrip(Picture &picture, Matrix m, bool chroma422)
+void RoundTrip(RgbPicture &picture, Matrix m, bool chroma422)
 {
     for (int y = 0; y < Height; ++y) {
         std::vector<YCbCr> line;
@@ -178,7 +156,7 @@ void RoundTrip(Picture &picture, Matrix m, bool chroma422)
 }
 
 // A few stray pixels in every row, as a cursor or capture noise would leave.
-void Speckle(Picture &picture)
+void Speckle(RgbPicture &picture)
 {
     for (int y = 0; y < Height; ++y)
         for (int x = 5; x < Width; x += 32)
@@ -186,7 +164,7 @@ void Speckle(Picture &picture)
 }
 
 // Capture noise: every channel of every pixel off by up to 12 either way.
-void Jitter(Picture &picture)
+void Jitter(RgbPicture &picture)
 {
     std::minstd_rand noise(11);
     auto jitter = [&](int v) { return Level(v + static_cast<int>(noise() % 25) - 12); };
@@ -196,22 +174,22 @@ void Jitter(Picture &picture)
 
 const struct DisplayPath {
     const char *name;
-    void (*change)(Picture &);
+    void (*change)(RgbPicture &);
     bool limitedRange;
 } DisplayPaths[] = {
-    {"unchanged", [](Picture &) {}, false},
+    {"unchanged", [](RgbPicture &) {}, false},
     {"16-bit 565", Quantise565, false},
     {"16-bit 555", Quantise555, false},
     {"limited range", ToLimitedRange, true},
-    {"16-bit 565 in limited range", [](Picture &p) {
+    {"16-bit 565 in limited range", [](RgbPicture &p) {
          ToLimitedRange(p);
          Quantise565(p);
      }, true},
-    {"BT.601 round trip", [](Picture &p) { RoundTrip(p, Bt601, false); }, false},
-    {"BT.709 round trip", [](Picture &p) { RoundTrip(p, Bt709, false); }, false},
-    {"BT.601 round trip, 4:2:2 chroma", [](Picture &p) { RoundTrip(p, Bt601, true); }, false},
+    {"BT.601 round trip", [](RgbPicture &p) { RoundTrip(p, Bt601, false); }, false},
+    {"BT.709 round trip", [](RgbPicture &p) { RoundTrip(p, Bt709, false); }, false},
+    {"BT.601 round trip, 4:2:2 chroma", [](RgbPicture &p) { RoundTrip(p, Bt601, true); }, false},
     {"BT.709 round trip, 4:2:2 chroma, limited range",
-     [](Picture &p) {
+     [](RgbPicture &p) {
          RoundTrip(p, Bt709, true);
          ToLimitedRange(p);
      }, true},
@@ -224,13 +202,13 @@ TEST(BandDecoder, ReadsEveryCodeThroughEveryDisplayPath)
     for (const DisplayPath &path : DisplayPaths)
         for (Code code : AllCodes) {
             SCOPED_TRACE(std::string(band::CodeName(code)) + ", " + path.name);
-            Picture picture = WithBand(code);
+            RgbPicture picture = WithBand(code);
             path.change(picture);
             const band::BandReading reading = Read(picture);
             EXPECT_EQ(reading.code, code);
             EXPECT_EQ(reading.limitedRange, path.limitedRange);
-            ASSERT_EQ(reading.rows.size(), 16u);
-            for (int row = 0; row < 16; ++row) {
+            ASSERT_EQ(reading.rows.size(), static_cast<std::size_t>(band::BandRows));
+            for (int row = 0; row < band::BandRows; ++row) {
                 const band::RowReading &r = reading.rows[row];
                 EXPECT_EQ(r.paletteIndex, CodePaletteRows(code)[row].index) << "row " << row;
                 EXPECT_STREQ(r.colourName, CodePaletteRows(code)[row].name) << "row " << row;
@@ -243,8 +221,8 @@ TEST(BandDecoder, ReadsEveryCodeThroughEveryDisplayPath)
 TEST(BandDecoder, CleanBandMeasuresExactColoursWithMarginsOfOne)
 {
     const band::BandReading reading = Read(WithBand(Code::Start));
-    ASSERT_EQ(reading.rows.size(), 16u);
-    for (int row = 0; row < 16; ++row) {
+    ASSERT_EQ(reading.rows.size(), static_cast<std::size_t>(band::BandRows));
+    for (int row = 0; row < band::BandRows; ++row) {
         const Rgb expected = CodePaletteRows(Code::Start)[row].rgb;
         const std::array<int, 3> measured = reading.rows[row].measured;
         EXPECT_EQ(measured[0], expected.r) << "row " << row;
@@ -256,35 +234,34 @@ TEST(BandDecoder, CleanBandMeasuresExactColoursWithMarginsOfOne)
 
 TEST(BandDecoder, ReadsEveryPixelOrderTopDownAndBottomUp)
 {
-    const Picture picture = WithBand(Code::Interlace);
+    const RgbPicture picture = WithBand(Code::Interlace);
     for (PixelOrder order : {PixelOrder::Rgb, PixelOrder::Bgr, PixelOrder::Rgbx, PixelOrder::Bgrx})
         for (bool bottomUp : {false, true})
             EXPECT_EQ(Read(picture, Height, order, bottomUp).code, Code::Interlace)
                 << "order " << static_cast<int>(order) << (bottomUp ? ", bottom up" : ", top down");
 }
 
-Picture WithRow(Picture picture, int row, Rgb colour)
+RgbPicture WithRow(RgbPicture picture, int row, Rgb colour)
 {
-    picture.FillRow(row, colour);
-    return picture;
+    return Painted({"", {colour}, row}, std::move(picture));
 }
 
 TEST(BandDecoder, SaysNoneForWhatIsNotACompleteBand)
 {
-    const Picture start = WithBand(Code::Start);
-    Picture oneRowSpeckled = start;
+    const RgbPicture start = WithBand(Code::Start);
+    RgbPicture oneRowSpeckled = start;
     for (int x = 0; x < Width; x += 8)
         oneRowSpeckled.at(x, 3) = White.rgb;   // an eighth of the row: too many to be one colour
 
     const struct {
         const char *name;
-        Picture picture;
+        RgbPicture picture;
         int rows;
     } cases[] = {
         {"gradient", Gradient(), Height},
-        {"photo-like noise", Scenery(), Height},
+        {"photo-like noise", Scenery(Width, Height), Height},
         {"only the first 8 rows coded", WithBand(Code::Start, 0, 8), Height},
-        {"rows over three quarters of the width", WithBand(Code::Start, 0, 16, Width * 3 / 4), Height},
+        {"rows over three quarters of the width", WithBand(Code::Start, 0, band::BandRows, 0.75), Height},
         {"row 0 black", WithRow(start, 0, Black.rgb), Height},
         {"row 10 green", WithRow(start, 10, Green.rgb), Height},
         {"row 14 blue", WithRow(start, 14, Blue.rgb), Height},
@@ -300,12 +277,12 @@ TEST(BandDecoder, SaysNoneForWhatIsNotACompleteBand)
 
 TEST(BandDecoder, TellsWhyARowFails)
 {
-    const band::BandReading narrow = Read(WithBand(Code::Stop, 0, 16, Width * 3 / 4));
-    ASSERT_EQ(narrow.rows.size(), 16u);
+    const band::BandReading narrow = Read(WithBand(Code::Stop, 0, band::BandRows, 0.75));
+    ASSERT_EQ(narrow.rows.size(), static_cast<std::size_t>(band::BandRows));
     EXPECT_FALSE(narrow.rows[0].uniform) << "a row that stops short of the right edge";
 
     const band::BandReading ambiguous = Read(WithRow(WithBand(Code::Stop), 8, {127, 255, 0}));
-    ASSERT_EQ(ambiguous.rows.size(), 16u);
+    ASSERT_EQ(ambiguous.rows.size(), static_cast<std::size_t>(band::BandRows));
     EXPECT_TRUE(ambiguous.rows[8].uniform);
     EXPECT_LT(ambiguous.rows[8].margin, 0.05) << "barely nearer green than yellow";
     EXPECT_EQ(ambiguous.rows[8].paletteIndex, -1);

@@ -15,6 +15,7 @@
 #include "band_detector.h"
 #include "band_geometry.h"
 #include "band_facts.h"
+#include "palette.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ band::RowReading Row(int paletteIndex, bool uniform = true, double margin = 1)
     return {{0, 0, 0}, paletteIndex, "", margin, uniform};
 }
 
-// No code; all 16 rows read as `row`.
+// No code; all the band's rows read as `row`.
 band::BandReading AllRows(const band::RowReading &row)
 {
-    return {Code::None, std::vector<band::RowReading>(16, row), band::ColourModel::Rgb, 8, false,
+    return {Code::None, std::vector<band::RowReading>(band::BandRows, row), band::ColourModel::Rgb, 8, false,
             band::Matrix::Unknown, false};
 }
 
@@ -79,20 +80,12 @@ band::BandReading Solid(int paletteIndex)
     return AllRows(Row(paletteIndex));
 }
 
-std::array<int, 16> CodeRows(Code code)
-{
-    std::array<int, 16> indices{};
-    for (int row = 0; row < 16; ++row)
-        indices[row] = band::CodePaletteRows(code)[row].index;
-    return indices;
-}
-
 band::BandReading CodeReading(Code code, double margin = 1)
 {
     band::BandReading reading = Solid(Black);
     reading.code = code;
-    for (int row = 0; row < 16; ++row)
-        reading.rows[row] = Row(CodeRows(code)[row], true, margin);
+    for (int row = 0; row < band::BandRows; ++row)
+        reading.rows[row] = Row(band::CodeRows(code)[row], true, margin);
     return reading;
 }
 
@@ -133,7 +126,7 @@ band::BandReading ReadingOf(Shows shows)
     reading.code = Code::None;
     for (int row : doubt.rows) {
         reading.rows[row] = Row(-1, true, 0.03);
-        reading.rows[row].possibleColours = 1u << CodeRows(doubt.code)[row] | 1u << doubt.other;
+        reading.rows[row].possibleColours = 1u << band::CodeRows(doubt.code)[row] | 1u << doubt.other;
     }
     return reading;
 }
@@ -478,18 +471,18 @@ TEST(BandDetector, EndsAHoldOneFramePeriodAfterItsLastFrame)
 // The band's rows as `shows` paints them; none: the picture beneath. A scaled band is read
 // by a fit, not row by row, and its rows in doubt are nudged only a little past what the
 // fit allows, a tenth of the way to blue, as lossy coding smears a frame.
-std::array<std::optional<band::Rgb>, 16> BandRowsOf(Shows shows, bool scaled)
+std::array<std::optional<band::Rgb>, band::BandRows> BandRowsOf(Shows shows, bool scaled)
 {
-    std::array<std::optional<band::Rgb>, 16> painted;
-    auto paint = [&](const std::array<int, 16> &indices) {
-        for (int row = 0; row < 16; ++row)
+    std::array<std::optional<band::Rgb>, band::BandRows> painted;
+    auto paint = [&](const std::array<int, band::BandRows> &indices) {
+        for (int row = 0; row < band::BandRows; ++row)
             painted[row] = band::Palette[indices[row]].rgb;
     };
     if (shows == Shows::Start || shows == Shows::Interlace || shows == Shows::Stop) {
-        paint(CodeRows(ReadingOf(shows).code));
+        paint(band::CodeRows(ReadingOf(shows).code));
     } else if (InDoubt(shows)) {
         const Doubt doubt = DoubtOf(shows);
-        paint(CodeRows(doubt.code));
+        paint(band::CodeRows(doubt.code));
         for (int row : doubt.rows) {
             const band::Rgb colour = *painted[row];
             painted[row] = scaled ? band::Rgb{colour.r, colour.g, static_cast<std::uint8_t>(colour.b + 30)}
@@ -503,7 +496,7 @@ std::array<std::optional<band::Rgb>, 16> BandRowsOf(Shows shows, bool scaled)
 
 // 64-pixel BGRX rows of photo-like noise, with `band` painted over the top, each row
 // `pitch` picture rows tall and blended into the next as a bilinear scaler blends them.
-std::vector<std::uint8_t> PictureWith(const std::array<std::optional<band::Rgb>, 16> &band, double pitch, int height)
+std::vector<std::uint8_t> PictureWith(const std::array<std::optional<band::Rgb>, band::BandRows> &band, double pitch, int height)
 {
     constexpr int Width = 64;
     std::minstd_rand noise(3);
@@ -518,10 +511,10 @@ std::vector<std::uint8_t> PictureWith(const std::array<std::optional<band::Rgb>,
                 p[c] = static_cast<std::uint8_t>(noise() % 256);
             const std::array<std::uint8_t, 3> beneath = {p[0], p[1], p[2]};
             auto level = [&](int at, int c) {
-                const std::optional<band::Rgb> &colour = at < 16 ? band[at] : std::nullopt;
+                const std::optional<band::Rgb> &colour = at < band::BandRows ? band[at] : std::nullopt;
                 return colour ? (c == 0 ? colour->b : c == 1 ? colour->g : colour->r) : beneath[c];
             };
-            if (row < 16 && band[row])
+            if (row < band::BandRows && band[row])
                 for (int c = 0; c < 3; ++c)
                     p[c] = static_cast<std::uint8_t>(
                         std::lround((1 - below) * level(row, c) + below * level(row + 1, c)));

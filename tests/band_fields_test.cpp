@@ -36,7 +36,7 @@ constexpr int HoldFrames = 6, GapFrames = 2;
 
 // What one source frame shows: a band (a code's or a wrong one) over a moving picture.
 struct SourceFrame {
-    WrongBand band;
+    PaintedBand band;
     Code held;   // the code of the hold it belongs to; None between wrong bands
 };
 
@@ -55,14 +55,11 @@ void WriteFrames(const std::vector<SourceFrame> &frames, const std::string &path
     std::ofstream out(path, std::ios::binary);
     std::vector<char> pixels(static_cast<std::size_t>(Width) * Height * 3);
     for (std::size_t f = 0; f < frames.size(); ++f) {
-        const WrongBand &band = frames[f].band;
+        const PaintedBand &band = frames[f].band;
         char *pixel = pixels.data();
         for (int y = 0; y < Height; ++y) {
-            const int row = y - band.top;
-            const bool inBand = row >= 0 && row < static_cast<int>(band.rows.size());
             for (int x = 0; x < Width; ++x, pixel += 3) {
-                const band::Rgb colour =
-                    inBand && x < Width * band.share ? band.rows[row] : Scenery(x, y, static_cast<int>(f));
+                const band::Rgb colour = band.ColourAt(x, y, Width).value_or(Scenery(x, y, static_cast<int>(f)));
                 pixel[0] = static_cast<char>(colour.r);
                 pixel[1] = static_cast<char>(colour.g);
                 pixel[2] = static_cast<char>(colour.b);
@@ -234,7 +231,7 @@ TEST(BandFields, EveryCodeReadsInItsHoldFromTheFieldThatCarriesIt)
 
 // Whether `path` judges `band`: a path may make a wrong band into the very picture a code
 // makes, and then no reader could tell them apart.
-bool Judges(const Path &path, const WrongBand &band)
+bool Judges(const Path &path, const PaintedBand &band)
 {
     const std::string name = band.name;
     const bool wrongBetweenNeighbours = name == "row 3 red" || name == "row 13 yellow";
@@ -252,7 +249,7 @@ TEST(BandFields, WhatIsNotACodeReadsAsNoneOnEveryPath)
         const Path &path = Paths()[p];
         std::vector<SourceFrame> frames;
         for (Code held : AllCodes)
-            for (const WrongBand &band : WrongBands(held)) {
+            for (const PaintedBand &band : WrongBands(held)) {
                 if (!Judges(path, band))
                     continue;
                 for (int i = 0; i < WrongFrames; ++i)

@@ -27,6 +27,7 @@ extern "C" {
 #include "band_decoder.h"
 #include "band_geometry.h"
 #include "band_row_lists.h"
+#include "rgb_picture.h"
 #include "same_reading.h"
 #include "band_facts.h"
 #include "palette.h"
@@ -43,68 +44,10 @@ using band::AllCodes;
 constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Yellow = band::Yellow.rgb, White = band::White.rgb,
               Blue = band::Blue.rgb, Cyan = band::Cyan.rgb;
 
-struct RgbPicture {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-
-    RgbPicture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
-    Rgb &at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// Photo-like: smooth colour over noise, nothing uniform.
-RgbPicture Scenery(int width, int height)
+// The wrong bands of the start code, read in every presentation.
+std::vector<PaintedBand> Negatives()
 {
-    RgbPicture picture(width, height);
-    std::minstd_rand noise(5);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            auto level = [&](int base) { return static_cast<std::uint8_t>((base + noise() % 80) % 256); };
-            picture.at(x, y) = {level(x), level(y * 4), level(200 - x / 2)};
-        }
-    return picture;
-}
-
-// What a picture's top rows hold: `rows` from row `top` on, each over the first `share` of the width.
-struct Band {
-    const char *name;
-    std::vector<Rgb> rows;
-    int top = 0;
-    double share = 1;
-};
-
-RgbPicture Painted(const Band &band, RgbPicture picture)
-{
-    for (std::size_t row = 0; row < band.rows.size(); ++row)
-        for (int x = 0; x < static_cast<int>(picture.width * band.share); ++x)
-            picture.at(x, band.top + static_cast<int>(row)) = band.rows[row];
-    return picture;
-}
-
-RgbPicture Painted(const Band &band, int width, int height)
-{
-    return Painted(band, Scenery(width, height));
-}
-
-std::vector<Band> Negatives()
-{
-    const std::vector<Rgb> start = CodeColours(Code::Start);
-    return {
-        {"ordinary picture", {}},
-        {"row 14 blue", WithRow(start, 14, Blue)},
-        {"row 8 cyan", WithRow(start, 8, Cyan)},
-        {"row 10 white", WithRow(start, 10, White)},
-        {"row 1 red", WithRow(start, 1, Red)},
-        {"row 15 yellow", WithRow(start, 15, Yellow)},
-        {"row 8 half way to yellow", WithRow(start, 8, {127, 255, 0})},
-        {"row 12 half way to white", WithRow(start, 12, {255, 255, 127})},
-        {"row 6 dark red", WithRow(start, 6, {128, 0, 0})},
-        {"shifted down one row", start, 1},
-        {"only the first 8 rows", std::vector<Rgb>(start.begin(), start.begin() + 8)},
-        {"rows over three quarters of the width", start, 0, 0.75},
-        {"red and black stripes", Stripes(Red)},
-        {"yellow and black stripes", Stripes(Yellow)},
-        {"white and black stripes", Stripes(White)},
-    };
+    return WrongBands(Code::Start);
 }
 
 using Frame = media::FrameHandle;
@@ -266,7 +209,7 @@ TEST(BandGeometry, WhatIsNotACodeReadsAsNoneInEveryPresentation)
     int turn = 0;
     for (const Presentation &p : Presentations()) {
         const AVPixelFormat format = Layouts[turn++ % std::size(Layouts)];
-        for (const Band &negative : Negatives()) {
+        for (const PaintedBand &negative : Negatives()) {
             const Frame frame = Presented(Painted(negative, p.width, p.height), p.shownWidth, p.shownHeight, p.filter,
                                           p.x, p.y, p.frameWidth, p.frameHeight, format);
             ASSERT_TRUE(frame);
@@ -310,14 +253,14 @@ TEST(BandGeometry, ReadAtAKnownGeometryKeepsTheSearchsRules)
     for (const Presentation &p : Presentations()) {
         // A video's frames are mapped to their top quarter only: a band reaching below it
         // is read in stills alone.
-        const bool inTopQuarter = p.y + 16 * p.Pitch() <= p.frameHeight / 4;
+        const bool inTopQuarter = p.y + band::BandRows * p.Pitch() <= p.frameHeight / 4;
         if (!MustRead(p) || !inTopQuarter)
             continue;
         const AVPixelFormat format = Layouts[turn++ % std::size(Layouts)];
         const band::BandGeometry shown{static_cast<double>(p.y), p.Pitch(), p.x, p.x > 0 ? p.x + p.shownWidth : 0};
         const band::BandGeometry off[] = {{shown.top + shown.pitch, shown.pitch, shown.left, shown.right},
                                           {shown.top, shown.pitch * 1.5, shown.left, shown.right}};
-        auto readAt = [&](const Band &painted, const band::BandGeometry &geometry) {
+        auto readAt = [&](const PaintedBand &painted, const band::BandGeometry &geometry) {
             const Frame frame = Presented(Painted(painted, p.width, p.height), p.shownWidth, p.shownHeight, p.filter,
                                           p.x, p.y, p.frameWidth, p.frameHeight, format);
             media::FrameBand mapping({});
@@ -333,7 +276,7 @@ TEST(BandGeometry, ReadAtAKnownGeometryKeepsTheSearchsRules)
                 EXPECT_EQ(readAt({"code", CodeColours(code)}, geometry).code, Code::None)
                     << name << ", " << band::CodeName(code) << " read " << geometry.top << "/" << geometry.pitch;
         }
-        for (const Band &negative : Negatives())
+        for (const PaintedBand &negative : Negatives())
             EXPECT_EQ(readAt(negative, shown).code, Code::None) << name << ", " << negative.name;
     }
 }
@@ -351,9 +294,9 @@ TEST(BandGeometry, AFollowedGeometryReadsEachFrameAsItReadsAlone)
                             other = Layouts[(turn + 1) % std::size(Layouts)];
         ++turn;
         const band::BandGeometry shown{static_cast<double>(p.y), p.Pitch(), p.x, p.x > 0 ? p.x + p.shownWidth : 0};
-        const std::vector<Band> negatives = Negatives();
+        const std::vector<PaintedBand> negatives = Negatives();
         const struct {
-            Band band;
+            PaintedBand band;
             AVPixelFormat format;
         } frames[] = {{{"start", CodeColours(Code::Start)}, format},     {{"stop", CodeColours(Code::Stop)}, format},
                       {{"stop", CodeColours(Code::Stop)}, format},       {negatives.front(), format},
@@ -481,7 +424,7 @@ const struct {
                     {"crf=23:preset=ultrafast", true},
                     {"crf=23:preset=medium", false}};
 
-Frame LossilyPresented(const Band &band, const LossyPresentation &p, const char *x264)
+Frame LossilyPresented(const PaintedBand &band, const LossyPresentation &p, const char *x264)
 {
     const Frame scaled = ScaledTo420(Painted(band, p.width, p.height), p.width, p.shownHeight, p.filter, p.y,
                                      p.y + p.shownHeight);
@@ -544,7 +487,7 @@ TEST(BandGeometry, WhatIsNotACodeReadsAsNoneThroughLossyScaling)
 {
     int turn = 0;
     for (const LossyPresentation &p : LossyPresentations())
-        for (const Band &negative : Negatives()) {
+        for (const PaintedBand &negative : Negatives()) {
             const char *x264 = X264Settings[turn++ % std::size(X264Settings)].options;
             const Frame frame = LossilyPresented(negative, p, x264);
             ASSERT_TRUE(frame);
@@ -633,20 +576,20 @@ std::vector<LossyReading> ReadThroughFfmpeg(const std::vector<RgbPicture> &frame
 
 // Each band painted over the picture in two frames in turn, so that each woven frame's two
 // fields show it, read at its place as one-pixel rows from the top.
-std::vector<LossyReading> ReadWoven(const std::vector<Band> &bands, const std::string &filters,
+std::vector<LossyReading> ReadWoven(const std::vector<PaintedBand> &bands, const std::string &filters,
                                     const std::string &encoding, const std::string &name)
 {
     std::vector<RgbPicture> frames;
-    for (const Band &band : bands)
+    for (const PaintedBand &band : bands)
         frames.push_back(Painted(band, LowpassWidth, LowpassHeight));
     return ReadThroughFfmpeg(frames, 2, filters, encoding, name, {0, 1, 0, 0});
 }
 
-std::vector<Band> WrongBandsOfEveryCode()
+std::vector<PaintedBand> WrongBandsOfEveryCode()
 {
-    std::vector<Band> bands;
+    std::vector<PaintedBand> bands;
     for (Code held : AllCodes)
-        for (const WrongBand &wrong : WrongBands(held))
+        for (const PaintedBand &wrong : WrongBands(held))
             bands.push_back({wrong.name, wrong.rows, wrong.top, wrong.share});
     return bands;
 }
@@ -656,10 +599,10 @@ std::vector<Band> WrongBandsOfEveryCode()
 // chroma is drawn as the lowpass made it; nothing else reads anywhere.
 TEST(BandGeometry, AWeaveThroughAVerticalLowpassReadsItsCode)
 {
-    std::vector<Band> bands;
+    std::vector<PaintedBand> bands;
     for (Code code : AllCodes)
         bands.push_back({band::CodeName(code), CodeColours(code)});
-    const std::vector<Band> wrong = WrongBandsOfEveryCode();
+    const std::vector<PaintedBand> wrong = WrongBandsOfEveryCode();
     bands.insert(bands.end(), wrong.begin(), wrong.end());
     std::printf("%-20s %-30s %s\n", "lowpass", "layout", "codes read (searched/followed), weakest margin");
     int file = 0;
@@ -740,14 +683,14 @@ const struct {
 TEST(BandGeometry, ABlitterStretchedCaptureReadsThroughEveryRecordersPath)
 {
     constexpr int Repeats = 3;
-    std::vector<Band> bands;
+    std::vector<PaintedBand> bands;
     std::vector<RgbPicture> frames;
     for (Code code : AllCodes)
         for (int repeat = 0; repeat < Repeats; ++repeat) {
             bands.push_back({band::CodeName(code), CodeColours(code)});
             frames.push_back(BlitterStretched(Painted(bands.back(), SurfaceWidth, SurfaceHeight)));
         }
-    for (const Band &negative : Negatives()) {
+    for (const PaintedBand &negative : Negatives()) {
         bands.push_back(negative);
         frames.push_back(BlitterStretched(Painted(negative, SurfaceWidth, SurfaceHeight)));
     }
@@ -807,15 +750,15 @@ TEST(BandGeometry, ABlitterStretchedRecordingOverBarsReadsEachHoldThroughX264Def
 {
     constexpr int Alone = 4, Held = 20, MostFramesLost = 2;
     const RgbPicture bars = ColourBars(SurfaceWidth, SurfaceHeight);
-    std::vector<Band> bands;
+    std::vector<PaintedBand> bands;
     for (Code code : AllCodes)
         bands.push_back({band::CodeName(code), CodeColours(code)});
-    for (const WrongBand &wrong : WrongBands(Code::Stop))
+    for (const PaintedBand &wrong : WrongBands(Code::Stop))
         for (const char *name : {"row 13 yellow", "row 14 blue", "row 15 yellow"})
             if (std::string(wrong.name) == name)
                 bands.push_back({wrong.name, wrong.rows, wrong.top, wrong.share});
     std::vector<RgbPicture> frames;
-    for (const Band &held : bands) {
+    for (const PaintedBand &held : bands) {
         frames.insert(frames.end(), Alone, BlitterStretched(bars));
         frames.insert(frames.end(), Held, BlitterStretched(Painted(held, bars)));
     }
@@ -846,7 +789,7 @@ TEST(BandGeometry, ABlitterStretchedRecordingOverBarsReadsEachHoldThroughX264Def
 // machine is. While no band has been found, a frame whose top rows show a stretched band's
 // first rows is searched even where the credit is spent, into a debt that stays small: the
 // band's first frames read, and an unreadable recording still costs little.
-TEST(SearchBudget, FitsAreChargedAgainstPixelsReadIntoALimitedDebtOnly)
+TEST(BandGeometry, FitsAreChargedAgainstPixelsReadIntoALimitedDebtOnly)
 {
     auto topRows = [](const RgbPicture &shown) {
         const Frame frame = Presented(shown, shown.width, shown.height, SWS_POINT, 0, 0, shown.width, shown.height,

@@ -21,9 +21,10 @@ extern "C" {
 #include <vector>
 
 #include "band_decoder.h"
-#include "band_row_lists.h"
 #include "band_facts.h"
+#include "band_row_lists.h"
 #include "frame_band.h"
+#include "rgb_picture.h"
 
 namespace {
 
@@ -36,40 +37,9 @@ using band::AllCodes;
 constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Green = band::Green.rgb, Yellow = band::Yellow.rgb,
               White = band::White.rgb, Blue = band::Blue.rgb, Cyan = band::Cyan.rgb;
 
-struct RgbPicture {
-    std::vector<Rgb> pixels = std::vector<Rgb>(Width * Height);
-
-    void FillRow(int y, Rgb colour, int width = Width)
-    {
-        for (int x = 0; x < width; ++x)
-            pixels[y * Width + x] = colour;
-    }
-};
-
-// Photo-like: smooth colour over noise, nothing uniform.
-RgbPicture Scenery()
-{
-    RgbPicture picture;
-    std::minstd_rand noise(5);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-            auto level = [&](int base) { return static_cast<std::uint8_t>((base + noise() % 80) % 256); };
-            picture.pixels[y * Width + x] = {level(x), level(y * 4), level(200 - x / 2)};
-        }
-    return picture;
-}
-
-RgbPicture WithRows(const std::vector<Rgb> &rows, int top = 0, int width = Width)
-{
-    RgbPicture picture = Scenery();
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        picture.FillRow(top + static_cast<int>(row), rows[row], width);
-    return picture;
-}
-
 RgbPicture WithCode(Code code)
 {
-    return WithRows(CodeColours(code));
+    return Painted({"", CodeColours(code)}, Width, Height);
 }
 
 struct FrameFree {
@@ -249,42 +219,22 @@ TEST(BandLayouts, EveryCodeReadsClearlyInEveryLayout)
     }
 }
 
-struct Negative {
-    const char *name;
-    RgbPicture picture;
-};
-
-std::vector<Negative> Negatives()
+// The start code's wrong bands, and stripes of the one colour that a code's first rows lack.
+std::vector<PaintedBand> Negatives()
 {
-    const std::vector<Rgb> start = CodeColours(Code::Start);
-    return {
-        {"ordinary picture", Scenery()},
-        {"row 14 blue", WithRows(WithRow(start, 14, Blue))},
-        {"row 8 cyan", WithRows(WithRow(start, 8, Cyan))},
-        {"row 10 white", WithRows(WithRow(start, 10, White))},
-        {"row 1 red", WithRows(WithRow(start, 1, Red))},
-        {"row 15 yellow", WithRows(WithRow(start, 15, Yellow))},
-        {"row 8 half way to yellow", WithRows(WithRow(start, 8, {127, 255, 0}))},
-        {"row 12 half way to white", WithRows(WithRow(start, 12, {255, 255, 127}))},
-        {"row 6 dark red", WithRows(WithRow(start, 6, {128, 0, 0}))},
-        {"shifted down one row", WithRows(start, 1)},
-        {"only the first 8 rows", WithRows(std::vector<Rgb>(start.begin(), start.begin() + 8))},
-        {"rows over three quarters of the width", WithRows(start, 0, Width * 3 / 4)},
-        {"red and black stripes", WithRows(Stripes(Red))},
-        {"yellow and black stripes", WithRows(Stripes(Yellow))},
-        {"green and black stripes", WithRows(Stripes(Green))},
-        {"white and black stripes", WithRows(Stripes(White))},
-    };
+    std::vector<PaintedBand> negatives = WrongBands(Code::Start);
+    negatives.push_back({"green and black stripes", Stripes(Green)});
+    return negatives;
 }
 
 TEST(BandLayouts, WhatIsNotACodeReadsAsNoneInEveryLayout)
 {
-    const std::vector<Negative> negatives = Negatives();
+    const std::vector<PaintedBand> negatives = Negatives();
     for (const Layout &layout : EveryLayout()) {
         if (!Converts(layout.format))
             continue;
         for (const auto &negative : negatives) {
-            const Frame frame = Convert(negative.picture, layout.format, layout.levels);
+            const Frame frame = Convert(Painted(negative, Width, Height), layout.format, layout.levels);
             ASSERT_TRUE(frame);
             for (bool told : {true, false})
                 EXPECT_EQ(Read(*frame, told).code, Code::None)
@@ -376,7 +326,7 @@ TEST(BandLayouts, CodesSurviveRealEncodesAtOrdinaryQuality)
             std::printf("%-28s %-9s weakest row margin %.2f\n", name.c_str(), band::CodeName(code),
                         WeakestMargin(reading));
         }
-        const Frame scenery = ThroughCodec(encode.encoder, encode.format, encode.quality, Scenery());
+        const Frame scenery = ThroughCodec(encode.encoder, encode.format, encode.quality, Scenery(Width, Height));
         ASSERT_TRUE(scenery);
         EXPECT_EQ(Read(*scenery, true).code, Code::None) << name << ", ordinary picture";
     }
@@ -516,12 +466,12 @@ TEST(BandLayouts, EveryCodeReadsThroughMistagsAndRgbFrom420)
 
 TEST(BandLayouts, WhatIsNotACodeReadsAsNoneThroughMistagsAndRgbFrom420)
 {
-    const std::vector<Negative> negatives = Negatives();
+    const std::vector<PaintedBand> negatives = Negatives();
     for (const Presentation &presentation : EveryPresentation()) {
         if (presentation.lossy)
             continue;
-        for (const Negative &negative : negatives) {
-            const Frame frame = presentation.present(negative.picture);
+        for (const PaintedBand &negative : negatives) {
+            const Frame frame = presentation.present(Painted(negative, Width, Height));
             ASSERT_TRUE(frame);
             for (bool told : {true, false})
                 EXPECT_EQ(Read(*frame, told).code, Code::None)

@@ -6,18 +6,19 @@
 
 #include "band_decoder.h"
 #include "band_facts.h"
+#include "exact_reading.h"
 
 namespace {
 
 using band::Code;
 
-constexpr int Width = 8, Height = 17;
+constexpr int Width = 8, Height = band::BandRows + 1;
 
-// BGRX rows: `code` over the top 16, grey beneath.
+// BGRX rows: `code` over the band's rows, grey beneath.
 std::vector<std::uint8_t> BandPixels(Code code)
 {
     std::vector<std::uint8_t> pixels(Width * Height * 4, 0x80);
-    for (int y = 0; y < 16; ++y)
+    for (int y = 0; y < band::BandRows; ++y)
         for (int x = 0; x < Width; ++x) {
             const band::Rgb rgb = band::CodePaletteRows(code)[y].rgb;
             std::uint8_t *p = &pixels[(y * Width + x) * 4];
@@ -36,8 +37,8 @@ TEST(ExactReading, ReadsEveryCodeAndEachRowsColour)
     for (Code code : band::AllCodes) {
         const band::BandReading reading = Read(BandPixels(code), Height, 0);
         EXPECT_EQ(reading.code, code) << band::CodeName(code);
-        ASSERT_EQ(reading.rows.size(), 16u);
-        for (int row = 0; row < 16; ++row) {
+        ASSERT_EQ(reading.rows.size(), static_cast<std::size_t>(band::BandRows));
+        for (int row = 0; row < band::BandRows; ++row) {
             EXPECT_EQ(reading.rows[row].paletteIndex, band::CodePaletteRows(code)[row].index) << "row " << row;
             EXPECT_STREQ(reading.rows[row].colourName, band::CodePaletteRows(code)[row].name) << "row " << row;
             EXPECT_TRUE(reading.rows[row].uniform) << "row " << row;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "PavLum_DD7.h"
+#include "image_exports.h"
+#include "image_imports.h"
 #include "plugin_hook.h"
 
 namespace {
@@ -47,15 +50,14 @@ std::string Lowercase(std::string text)
     return text;
 }
 
-class LoadedPlugin : public ::testing::Test {
+class ExportTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
         module = LoadLibraryA("PavLum_DD7.dll");
         ASSERT_NE(module, nullptr) << "LoadLibrary failed, error " << GetLastError();
-        base = reinterpret_cast<const BYTE *>(module);
-        const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-        nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+        std::string error;
+        ASSERT_TRUE(pe::ReadLoadedImage(module, image, error)) << error;
     }
     void TearDown() override
     {
@@ -63,29 +65,25 @@ protected:
             FreeLibrary(module);
     }
 
-    const IMAGE_DATA_DIRECTORY &Directory(int index) const { return nt->OptionalHeader.DataDirectory[index]; }
-    template <typename T> const T *At(DWORD rva) const { return reinterpret_cast<const T *>(base + rva); }
-
     HMODULE module = nullptr;
-    const BYTE *base = nullptr;
-    const IMAGE_NT_HEADERS *nt = nullptr;
+    pe::LoadedImage image;
 };
 
-TEST_F(LoadedPlugin, ExportDirectoryNamesTheModuleAndExactlyTheHooksAtTheirOrdinals)
+TEST_F(ExportTable, ExportDirectoryNamesTheModuleAndExactlyTheHooksAtTheirOrdinals)
 {
     // The DLL is of this test program's own kind: PE32 for x86, PE32+ for x64.
-    ASSERT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR_MAGIC);
-    EXPECT_EQ(nt->FileHeader.Machine, ThisMachine);
+    EXPECT_EQ(image.headers.pe32Plus, sizeof(void *) == 8);
+    EXPECT_EQ(image.headers.machine, ThisMachine);
 
-    const auto *exports = At<IMAGE_EXPORT_DIRECTORY>(Directory(IMAGE_DIRECTORY_ENTRY_EXPORT).VirtualAddress);
-    EXPECT_STREQ(At<char>(exports->Name), "PavLum_DD7.dll");
-    EXPECT_EQ(exports->Base, 1u);
+    pe::ExportTable exports;
+    std::string error;
+    ASSERT_TRUE(pe::ReadExports(image, exports, error)) << error;
+    EXPECT_EQ(exports.moduleName, "PavLum_DD7.dll");
+    EXPECT_EQ(exports.ordinalBase, 1u);
 
     std::map<std::string, WORD> found;
-    const auto *names = At<DWORD>(exports->AddressOfNames);
-    const auto *ordinals = At<WORD>(exports->AddressOfNameOrdinals);
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-        found[At<char>(names[i])] = static_cast<WORD>(ordinals[i] + exports->Base);
+    for (const pe::NamedExport &named : exports.named)
+        found[named.name] = named.ordinal;
 
     std::map<std::string, WORD> expected;
     for (const ExpectedExport &hook : ExpectedExports)
@@ -93,17 +91,16 @@ TEST_F(LoadedPlugin, ExportDirectoryNamesTheModuleAndExactlyTheHooksAtTheirOrdin
     EXPECT_EQ(found, expected);
 
     // No export by ordinal alone: every filled slot of the address table has a name.
-    const auto *addresses = At<DWORD>(exports->AddressOfFunctions);
     std::set<WORD> named;
     for (const auto &entry : found)
         named.insert(entry.second);
-    for (DWORD i = 0; i < exports->NumberOfFunctions; ++i) {
-        const bool filled = addresses[i] != 0;
-        EXPECT_TRUE(!filled || named.count(static_cast<WORD>(i + exports->Base))) << "unnamed export at ordinal " << i + 1;
+    for (std::size_t i = 0; i < exports.addresses.size(); ++i) {
+        const bool filled = exports.addresses[i] != 0;
+        EXPECT_TRUE(!filled || named.count(static_cast<WORD>(i + exports.ordinalBase))) << "unnamed export at ordinal " << i + 1;
     }
 }
 
-TEST_F(LoadedPlugin, EachHookResolvesToTheSameAddressByNameAndByOrdinal)
+TEST_F(ExportTable, EachHookResolvesToTheSameAddressByNameAndByOrdinal)
 {
     for (const ExpectedExport &hook : ExpectedExports) {
         FARPROC byName = GetProcAddress(module, hook.name);
@@ -113,17 +110,19 @@ TEST_F(LoadedPlugin, EachHookResolvesToTheSameAddressByNameAndByOrdinal)
     }
 }
 
-TEST_F(LoadedPlugin, ImportsOnlyWindowsSystemDlls)
+TEST_F(ExportTable, ImportsOnlyWindowsSystemDlls)
 {
-    const auto *import = At<IMAGE_IMPORT_DESCRIPTOR>(Directory(IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress);
-    int count = 0;
-    for (; import->Name != 0; ++import, ++count)
-        EXPECT_TRUE(SystemDlls.count(Lowercase(At<char>(import->Name)))) << At<char>(import->Name);
-    EXPECT_GT(count, 0);
-    EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT).VirtualAddress, 0u);
+    std::vector<pe::ImportedDll> imports;
+    std::string error;
+    ASSERT_TRUE(pe::ReadImports(image, imports, error)) << error;
+    for (const pe::ImportedDll &dll : imports)
+        EXPECT_TRUE(SystemDlls.count(Lowercase(dll.name))) << dll.name;
+    EXPECT_GT(imports.size(), 0u);
+    const IMAGE_DATA_DIRECTORY *delayed = image.headers.Directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT);
+    EXPECT_TRUE(delayed == nullptr || delayed->VirtualAddress == 0);
 }
 
-TEST_F(LoadedPlugin, CarriesAVersionResource)
+TEST_F(ExportTable, CarriesAVersionResource)
 {
     HRSRC version = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16) /* RT_VERSION */);
     ASSERT_NE(version, nullptr);
@@ -180,7 +179,7 @@ std::uint32_t ArgumentBytesLeftByCallee(FARPROC hook, const std::vector<std::uin
 }
 #endif
 
-TEST_F(LoadedPlugin, EveryHookLeavesItsArgumentsForTheCallerToRemove)
+TEST_F(ExportTable, EveryHookLeavesItsArgumentsForTheCallerToRemove)
 {
 #if !defined(__i386__)
     GTEST_SKIP() << "x64 has one calling convention, in which the caller always removes the arguments";
@@ -200,7 +199,7 @@ TEST_F(LoadedPlugin, EveryHookLeavesItsArgumentsForTheCallerToRemove)
 #endif
 }
 
-TEST_F(LoadedPlugin, HooksThatDoNothingAnswerOkForAnyArguments)
+TEST_F(ExportTable, HooksThatDoNothingAnswerOkForAnyArguments)
 {
     const char *const doNothing[] = {"Pav_DD7PreStart", "Pav_DD7PostQueue", "Pav_DD7PreDisplay", "Pav_DD7PostPause",
                                      "Pav_DD7Configure"};
@@ -216,7 +215,7 @@ TEST_F(LoadedPlugin, HooksThatDoNothingAnswerOkForAnyArguments)
               static_cast<uint32_t>(ResultOk));
 }
 
-TEST_F(LoadedPlugin, PreQueueClearsTheHostsValueOnlyWhenGivenOne)
+TEST_F(ExportTable, PreQueueClearsTheHostsValueOnlyWhenGivenOne)
 {
     auto preQueue = ResolveHook<PavPreQueueHook>(module, "Pav_DD7PreQueue");
     const uint32_t values[] = {1, 0x12345678, 0xFFFFFFFF};
@@ -230,7 +229,7 @@ TEST_F(LoadedPlugin, PreQueueClearsTheHostsValueOnlyWhenGivenOne)
     EXPECT_EQ(preQueue(9, 9, 9, 9, 9, 9, 9, nullptr), static_cast<uint32_t>(ResultOk));
 }
 
-TEST_F(LoadedPlugin, BothInitialisingHooksCheckTheSlotUnsigned)
+TEST_F(ExportTable, BothInitialisingHooksCheckTheSlotUnsigned)
 {
     const struct {
         uint32_t slot;

@@ -29,8 +29,8 @@ struct Colour {
 Colour DrawnRow(Code code, int row, double pitch)
 {
     auto codeRow = [&](int r) {
-        const band::Rgb rgb = band::CodePaletteRows(code)[static_cast<std::size_t>(std::clamp(r, 0, 15))].rgb;
-        return r < 16 ? Colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0} : Colour{0, 0, 0};
+        const band::Rgb rgb = band::CodePaletteRows(code)[static_cast<std::size_t>(std::clamp(r, 0, band::BandRows - 1))].rgb;
+        return r < band::BandRows ? Colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0} : Colour{0, 0, 0};
     };
     const double source = (row + 0.5) / pitch - 0.5;
     const int above = static_cast<int>(std::floor(source));
@@ -133,7 +133,7 @@ TEST(FollowedGeometry, ReadsEveryFrameAsItReadsAloneWhateverRowsChanged)
                                  std::to_string(layout.pitch) + ", " + std::to_string(layout.codeRows) + " code rows";
         std::minstd_rand random(static_cast<unsigned>(layout.pitch * 100));
         const band::BandGeometry geometry{0, layout.pitch, 0, 0};
-        const int bandRows = static_cast<int>(std::ceil(16 * layout.pitch));
+        const int bandRows = static_cast<int>(std::ceil(band::BandRows * layout.pitch));
         band::FollowedGeometry followed(geometry), withoutTopRows(geometry);
         Code code = Code::Start;
         Frame frame = Band(layout.yuv420, Width, layout.pitch, layout.codeRows, code);

@@ -32,33 +32,32 @@ if(NOT PAV_CLANG OR NOT PAV_LLD_LINK)
   file(WRITE ${missing_tools_script}
        "message(FATAL_ERROR \"clang or lld-link was not found when configuring (Debian: apt-get install clang lld)\")\n")
   add_test(NAME minimal_host_msvc_example COMMAND ${CMAKE_COMMAND} -P ${missing_tools_script})
-  return()
+else()
+  find_path(PAV_MINGW_INCLUDE_DIR ddraw.h DOC "MinGW-w64 headers, which stand in for the Windows SDK in the MSVC-ABI host" REQUIRED)
+  set(msvc_host_libraries)
+  foreach(library kernel32 msvcrt mingwex ddraw dxguid)
+    find_library(PAV_MINGW_${library} ${library} DOC "MinGW-w64 ${library} for the MSVC-ABI host" REQUIRED)
+    list(APPEND msvc_host_libraries ${PAV_MINGW_${library}})
+  endforeach()
+
+  # MinGW's headers rely on GCC's extensions, and their printf family on msvcrt.dll's.
+  set(msvc_compile ${PAV_CLANG} --target=${msvc_target} ${msvc_architecture} -fgnuc-version=4.2.1
+      -D__USE_MINGW_ANSI_STDIO=0 -std=c11 -Wall -Wextra -Wpedantic -Werror -Wstrict-prototypes -Wmissing-prototypes
+      -isystem ${PAV_MINGW_INCLUDE_DIR} -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_BINARY_DIR}/include)
+  set(msvc_host_object ${CMAKE_CURRENT_BINARY_DIR}/minimal_host_msvc.obj)
+  set(msvc_entry_object ${CMAKE_CURRENT_BINARY_DIR}/msvc_host_entry.obj)
+  add_custom_command(
+    OUTPUT ${msvc_host}
+    COMMAND ${msvc_compile} -DPAVLUM_DD7_LINKED -c ${pav_example_source} -o ${msvc_host_object}
+    COMMAND ${msvc_compile} -c ${CMAKE_CURRENT_SOURCE_DIR}/msvc_host_entry.c -o ${msvc_entry_object}
+    COMMAND ${PAV_LLD_LINK} /nologo ${msvc_link_machine} /subsystem:console /nodefaultlib /out:${msvc_host}
+            ${msvc_host_object} ${msvc_entry_object} ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib ${msvc_host_libraries}
+    DEPENDS ${pav_example_source} ${CMAKE_CURRENT_SOURCE_DIR}/msvc_host_entry.c ${PROJECT_SOURCE_DIR}/include/PavLum_DD7.h
+            ${PROJECT_BINARY_DIR}/include/PavLum_DD7_version.h ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib
+    COMMENT "MSVC-style example host: minimal_host_msvc.exe"
+    VERBATIM)
+  add_custom_target(minimal_host_msvc ALL DEPENDS ${msvc_host})
+  # It runs beside the DLL it imports.
+  add_dependencies(minimal_host_msvc pav_msvc_import_library PavLum_DD7)
+  pav_example_test(minimal_host_msvc_example ${msvc_host})
 endif()
-
-find_path(PAV_MINGW_INCLUDE_DIR ddraw.h DOC "MinGW-w64 headers, which stand in for the Windows SDK in the MSVC-ABI host" REQUIRED)
-set(msvc_host_libraries)
-foreach(library kernel32 msvcrt mingwex ddraw dxguid)
-  find_library(PAV_MINGW_${library} ${library} DOC "MinGW-w64 ${library} for the MSVC-ABI host" REQUIRED)
-  list(APPEND msvc_host_libraries ${PAV_MINGW_${library}})
-endforeach()
-
-# MinGW's headers rely on GCC's extensions, and their printf family on msvcrt.dll's.
-set(msvc_compile ${PAV_CLANG} --target=${msvc_target} ${msvc_architecture} -fgnuc-version=4.2.1
-    -D__USE_MINGW_ANSI_STDIO=0 -std=c11 -Wall -Wextra -Wpedantic -Werror -Wstrict-prototypes -Wmissing-prototypes
-    -isystem ${PAV_MINGW_INCLUDE_DIR} -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_BINARY_DIR}/include)
-set(msvc_host_object ${CMAKE_CURRENT_BINARY_DIR}/minimal_host_msvc.obj)
-set(msvc_entry_object ${CMAKE_CURRENT_BINARY_DIR}/msvc_host_entry.obj)
-add_custom_command(
-  OUTPUT ${msvc_host}
-  COMMAND ${msvc_compile} -DPAVLUM_DD7_LINKED -c ${pav_example_source} -o ${msvc_host_object}
-  COMMAND ${msvc_compile} -c ${CMAKE_CURRENT_SOURCE_DIR}/msvc_host_entry.c -o ${msvc_entry_object}
-  COMMAND ${PAV_LLD_LINK} /nologo ${msvc_link_machine} /subsystem:console /nodefaultlib /out:${msvc_host}
-          ${msvc_host_object} ${msvc_entry_object} ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib ${msvc_host_libraries}
-  DEPENDS ${pav_example_source} ${CMAKE_CURRENT_SOURCE_DIR}/msvc_host_entry.c ${PROJECT_SOURCE_DIR}/include/PavLum_DD7.h
-          ${PROJECT_BINARY_DIR}/include/PavLum_DD7_version.h ${PAV_IMPORT_LIBRARY_DIR}/PavLum_DD7.lib
-  COMMENT "MSVC-style example host: minimal_host_msvc.exe"
-  VERBATIM)
-add_custom_target(minimal_host_msvc ALL DEPENDS ${msvc_host})
-# It runs beside the DLL it imports.
-add_dependencies(minimal_host_msvc pav_msvc_import_library PavLum_DD7)
-pav_example_test(minimal_host_msvc_example ${msvc_host})

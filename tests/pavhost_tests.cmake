@@ -4,11 +4,11 @@
 add_subdirectory(standin)
 
 # pav_add_pavhost_test(NAME EXIT status [STDOUT regex] [STDERR regex] [SCREEN] [DIR folder]
-#                      [EMPTY_DIR folder] [FIXTURES fixture ...] ARGS ...)
-# DIR: the folder pavhost runs in (default: this build folder); EMPTY_DIR: see pavhost_run.cmake;
+#                      [EMPTY_DIR folder] [JSON_LINES file] [FIXTURES fixture ...] ARGS ...)
+# DIR: the folder pavhost runs in (default: this build folder); EMPTY_DIR, JSON_LINES: see pavhost_run.cmake;
 # FIXTURES: more fixtures the test needs besides the Wine prefix.
 function(pav_add_pavhost_test name)
-  cmake_parse_arguments(ARG "SCREEN" "EXIT;STDOUT;STDERR;DIR;EMPTY_DIR" "ARGS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "EXIT;STDOUT;STDERR;DIR;EMPTY_DIR;JSON_LINES" "ARGS;FIXTURES" ${ARGN})
   # One -D value holding the whole list: the semicolons must outlive add_test's splitting.
   string(REPLACE ";" "$<SEMICOLON>" arguments "${ARG_ARGS}")
   if(NOT ARG_DIR)
@@ -17,6 +17,7 @@ function(pav_add_pavhost_test name)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" "-DPROGRAM=$<TARGET_FILE:pavhost>" "-DARGS=${arguments}"
     "-DEXIT=${ARG_EXIT}" "-DSTDOUT=${ARG_STDOUT}" "-DSTDERR=${ARG_STDERR}" "-DEMPTY_DIR=${ARG_EMPTY_DIR}"
+    "-DJSON_LINES=${ARG_JSON_LINES}"
     -P ${CMAKE_CURRENT_SOURCE_DIR}/pavhost_run.cmake
     WORKING_DIRECTORY ${ARG_DIR})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;${ARG_FIXTURES}" TIMEOUT 120)
@@ -55,6 +56,35 @@ pav_add_pavhost_test(pavhost_check_names_standin_fault SCREEN
   EXIT 1
   STDOUT "holds within [^\n]*\ncheck failed: call 16 PrePause slot 0: expected stop code 500 ms, saw none\r?\n$"
   ARGS --dll PavLum_DD7_standin.dll --check)
+
+# --json: every line is of a kind docs/json.md describes, with its fields and their types;
+# the calls include a PreQueue (its value's fields) and codes seen (the sightings). The
+# plug-in is named as the search beside pavhost.exe finds it, a path without backslashes.
+pav_add_pavhost_test(pavhost_json_matches_its_description SCREEN
+  EXIT 0
+  STDOUT "^{\"kind\":\"call\",\"number\":1,.*\n{\"kind\":\"summary\",[^\n]*\"check\":\"passed\"[^\n]*}\r?\n$"
+  JSON_LINES ${CMAKE_CURRENT_BINARY_DIR}/pavhost_json_lines.jsonl
+  ARGS --dll PavLum_DD7.dll --json --check --call "PostInitialize 0" --call "PostStart 0" --call "PreQueue 7" --call "PrePause 0")
+
+# --version and --help stand alone; --help lists every option from the one table.
+pav_add_pavhost_test(pavhost_prints_version
+  EXIT 0
+  STDOUT "^pavhost \\(PavLum_DD7\\) ${PROJECT_VERSION}\r?\n$"
+  ARGS --version)
+pav_add_pavhost_test(pavhost_help_lists_every_option
+  EXIT 0
+  STDOUT "^usage: pavhost .*  --dll PATH .*  --target KIND .*  --call .*  --scenario FILE .*  --check .*  --capture DIR .*  --json .*  --help .*  --version .*Exit status: 0 done"
+  ARGS --help)
+pav_add_pavhost_test(pavhost_refuses_help_with_other_options
+  EXIT 2
+  STDOUT "^$"
+  STDERR "^pavhost: --help stands alone \\(pavhost --help for usage\\)$"
+  ARGS --check --help)
+pav_add_pavhost_test(pavhost_refuses_unknown_option
+  EXIT 2
+  STDOUT "^$"
+  STDERR "^pavhost: unknown option \"--loud\" \\(pavhost --help for usage\\)$"
+  ARGS --check --loud)
 
 pav_add_pavhost_test(pavhost_refuses_unknown_target
   EXIT 2

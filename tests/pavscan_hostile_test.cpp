@@ -62,7 +62,7 @@ std::string SummaryCoversItsSightings(const std::string &out)
     double latestEnd = -1, duration = -1;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("summary:", 0) == 0)
-            duration = std::stod(line.substr(line.rfind(", ") + 2));
+            duration = Field(line, ", duration ");
         else
             latestEnd = std::max(latestEnd, Field(line, "end:"));
     }
@@ -158,7 +158,7 @@ TEST_F(PavscanHostile, EachKindEndsInItsSoundResultWithinTheBudget)
         {"the input's own name", ShellQuoted(ownNames), false, 2, TitleSettingWritten + ".m3u8: ", ""},
         {"a format's name", "--format " + ShellQuoted(TitleSetting) + " input", false, 2,
          "named " + TitleSettingWritten, ""},
-        {"an option's name", ShellQuoted("--" + TitleSetting), false, 2, "pavscan: --" + TitleSettingWritten, ""},
+        {"an option's name", ShellQuoted("--" + TitleSetting), false, 2, "pavscan: unknown option \"--" + TitleSettingWritten, ""},
     };
     for (const HostileCase &c : cases) {
         if (c.withinTestBudget)

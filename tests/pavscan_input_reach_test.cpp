@@ -106,7 +106,7 @@ TEST(PavscanInputReach, PlaylistsReadOnlyFilesInTheirOwnFolder)
         if (c.seen != nullptr)
             EXPECT_EQ(run.out.rfind(c.seen, 0), 0u) << what << ":\n" << run.out;
         else
-            EXPECT_EQ(run.out.find(" first:"), std::string::npos) << what << ": no sighting:\n" << run.out;
+            EXPECT_EQ(run.out.find(" first frame:"), std::string::npos) << what << ": no sighting:\n" << run.out;
         const bool secretAllowed = std::string(c.options).find("--allow-outside-files") != std::string::npos;
         EXPECT_EQ(run.out.find("stop ") != std::string::npos, secretAllowed) << what << ":\n" << run.out;
     }

@@ -186,4 +186,24 @@ TEST(Pavscan, HelpGoesToStandardOutputAndMisuseToStandardError)
     EXPECT_EQ(misuse.out, "");
 }
 
+// Both builds answer --version and word a misuse alike, on one line of standard error.
+TEST(Pavscan, AnswersVersionAndWordsMisuseAsEveryTool)
+{
+    const PavscanRun version = Pavscan("--version", "pavscan_version");
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out.rfind("pavscan (PavLum_DD7) ", 0), 0u) << version.out;
+    const struct {
+        const char *arguments, *err;
+    } misuses[] = {
+        {"--bogus", "pavscan: unknown option \"--bogus\" (pavscan --help for usage)"},
+        {"--help --version", "pavscan: --help stands alone (pavscan --help for usage)"},
+    };
+    for (const auto &m : misuses) {
+        const PavscanRun run = Pavscan(m.arguments, "pavscan_misuse_line");
+        EXPECT_EQ(run.exitStatus, 2) << m.arguments;
+        EXPECT_EQ(run.err.substr(0, run.err.find_first_of("\r\n")), m.err) << m.arguments;
+        EXPECT_EQ(run.out, "") << m.arguments;
+    }
+}
+
 }  // namespace

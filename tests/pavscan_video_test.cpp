@@ -128,9 +128,9 @@ void ExpectScenarioTimeline(const PavscanRun &run, const std::string &what)
         EXPECT_NEAR(Field(line, "start:"), expected.start, 0.002) << what << ": " << line;
         EXPECT_NEAR(Field(line, "duration:"), expected.duration, 0.002) << what << ": " << line;
         EXPECT_EQ(Field(line, "frames:"), expected.frames) << what << ": " << line;
-        EXPECT_EQ(Field(line, "first:"), expected.first) << what << ": " << line;
-        EXPECT_EQ(Field(line, "last:"), expected.first + expected.frames - 1) << what << ": " << line;
-        EXPECT_GT(Field(line, "margin:"), 0.5) << what << ": " << line;
+        EXPECT_EQ(Field(line, "first frame:"), expected.first) << what << ": " << line;
+        EXPECT_EQ(Field(line, "last frame:"), expected.first + expected.frames - 1) << what << ": " << line;
+        EXPECT_GT(Field(line, "weakest margin:"), 0.5) << what << ": " << line;
     }
     EXPECT_EQ(lines[4].rfind(ScenarioSummary, 0), 0u) << what << ": " << lines[4];
 }
@@ -165,8 +165,8 @@ TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 5u) << run.out;
 
-    EXPECT_EQ(lines[0].rfind("{\"kind\":\"code\",\"code\":\"start\",\"start\":0.5000,", 0), 0u) << lines[0];
-    for (const char *field : {"\"end\":", "\"duration\":", "\"frames\":90,", "\"first_frame\":30,",
+    EXPECT_EQ(lines[0].rfind("{\"kind\":\"code\",\"code\":\"start\",\"start_s\":0.5000,", 0), 0u) << lines[0];
+    for (const char *field : {"\"end_s\":", "\"duration_s\":", "\"frames\":90,", "\"first_frame\":30,",
                               "\"last_frame\":119,", "\"weakest_margin\":"})
         EXPECT_NE(lines[0].find(field), std::string::npos) << field << " in " << lines[0];
     EXPECT_EQ(lines[0].back(), '}');
@@ -177,7 +177,7 @@ TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
         << lines[0];
     EXPECT_EQ(lines[1].rfind("{\"kind\":\"closing_fill\",\"code\":null,", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(",\"geometry\":null}"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2].rfind("{\"kind\":\"code\",\"code\":\"stop\",\"start\":2.5000,", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].rfind("{\"kind\":\"code\",\"code\":\"stop\",\"start_s\":2.5000,", 0), 0u) << lines[2];
     EXPECT_EQ(lines[4].rfind("{\"kind\":\"summary\",\"code_count\":2,\"codes\":[\"start\",\"stop\"],\"transitions\":2,"
                              "\"frames\":240,",
                              0),
@@ -454,11 +454,11 @@ void ExpectGeometryNamed(const StretchedCase &c, const PavscanRun &run, const Pa
 {
     const std::vector<std::string> sightings = Sightings(run);
     for (const std::string &sighting : sightings) {
-        const std::size_t at = sighting.find(" at: row ");
+        const std::size_t at = sighting.find(" geometry: row ");
         EXPECT_EQ(at != std::string::npos, IsCode(sighting)) << sighting;
         if (at != std::string::npos) {
-            const std::string geometry = sighting.substr(at);   // " at: row 0.03, 2.00 px/row"
-            EXPECT_NEAR(NumberAfter(geometry, " at: row "), 0, 0.1) << sighting;
+            const std::string geometry = sighting.substr(at);   // " geometry: row 0.03, 2.00 px/row"
+            EXPECT_NEAR(NumberAfter(geometry, " geometry: row "), 0, 0.1) << sighting;
             EXPECT_NEAR(NumberAfter(geometry, ", "), c.pitch, PitchTolerance) << sighting;
             EXPECT_EQ(geometry.substr(geometry.size() - 7), " px/row") << sighting;
         }
@@ -512,7 +512,7 @@ TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
     ExpectScenarioTimeline(atTop, "the band at the top");
     const std::vector<std::string> expected = Sightings(atTop);
     for (const std::string &sighting : expected)
-        EXPECT_EQ(sighting.find(" at: "), std::string::npos) << sighting;
+        EXPECT_EQ(sighting.find(" geometry: "), std::string::npos) << sighting;
     const StretchedCase stretched[] = {
         {"pavscan_stretch_2x.mkv", "scale=342:ih*2:flags=bicubic,pad=342:192:0:0", 2},
         {"pavscan_stretch_768.mkv", "scale=342:ih*768/360:flags=bicubic,pad=342:192:0:0", 102.0 / 48},
@@ -527,7 +527,7 @@ TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
             const std::string name = expected[i].substr(0, expected[i].find(" start:"));
             EXPECT_EQ(sightings[i].rfind(name, 0), 0u) << c.presentation << ": " << sightings[i];
             EXPECT_NEAR(Field(sightings[i], "frames:"), Field(expected[i], "frames:"), 2) << sightings[i];
-            EXPECT_NEAR(Field(sightings[i], "first:"), Field(expected[i], "first:"), 2) << sightings[i];
+            EXPECT_NEAR(Field(sightings[i], "first frame:"), Field(expected[i], "first frame:"), 2) << sightings[i];
         }
         EXPECT_EQ(SummaryLines(run).front().rfind(ScenarioSummary, 0), 0u) << c.presentation << ":\n" << run.out;
         ExpectGeometryNamed(c, run, Pavscan("--json " + video, c.name));
@@ -563,9 +563,9 @@ TEST(PavscanVideo, EachCodeNamesTheGeometryItWasReadIn)
     const std::vector<std::string> sightings = Sightings(run);
     ASSERT_EQ(sightings.size(), 4u) << run.out;
     EXPECT_EQ(sightings[0].rfind("start ", 0), 0u) << sightings[0];
-    EXPECT_EQ(sightings[0].find(" at: "), std::string::npos) << sightings[0];
+    EXPECT_EQ(sightings[0].find(" geometry: "), std::string::npos) << sightings[0];
     EXPECT_EQ(sightings[2].rfind("stop ", 0), 0u) << sightings[2];
-    EXPECT_NEAR(NumberAfter(sightings[2], " at: row "), 0, 0.1) << sightings[2];
+    EXPECT_NEAR(NumberAfter(sightings[2], " geometry: row "), 0, 0.1) << sightings[2];
     const std::vector<std::string> summary = SummaryLines(run);
     ASSERT_EQ(summary.size(), 2u) << run.out;
     EXPECT_EQ(summary[1].rfind("geometry (1 of 2 codes): the band was 2.00 pixels a row from row 0: ", 0), 0u)

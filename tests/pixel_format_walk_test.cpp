@@ -188,7 +188,7 @@ Outcome WalkFormat(AVPixelFormat format, std::minstd_rand &noise)
                     EXPECT_EQ(inFrame, 3) << "converted, though the decoder takes it as it lies";
                 }
                 ++(inFrame > 0 ? outcome.inPlace : outcome.converted);
-                EXPECT_EQ(band::ReadBand(picture).rows.size(), static_cast<std::size_t>(std::min(height, 16)));
+                EXPECT_EQ(band::ReadBand(picture).rows.size(), static_cast<std::size_t>(std::min(height, band::BandRows)));
             }
     return outcome;
 }
@@ -282,7 +282,7 @@ private:
     FrameHandle frame_;
 };
 
-TEST(FrameRows, ReadInPlaceOnlyWhereTheFrameHoldsThem)
+TEST(PixelFormatWalk, ReadInPlaceOnlyWhereTheFrameHoldsThem)
 {
     constexpr int LumaLine = RoomyFrame::Width, ChromaLine = RoomyFrame::Width / 2;
     const struct {
@@ -294,13 +294,13 @@ TEST(FrameRows, ReadInPlaceOnlyWhereTheFrameHoldsThem)
         {"no buffers: the frame's line sizes alone", [](RoomyFrame &f) { f.DropBuffers(); }, true},
         {"buffers holding just the 16 rows read, 8 of chroma",
          [](RoomyFrame &f) {
-             f.Hold(0, 0, 16 * LumaLine);
-             f.Hold(1, 0, 8 * ChromaLine);
-             f.Hold(2, 0, 8 * ChromaLine);
+             f.Hold(0, 0, band::BandRows * LumaLine);
+             f.Hold(1, 0, band::BandRows / 2 * ChromaLine);
+             f.Hold(2, 0, band::BandRows / 2 * ChromaLine);
          },
          true},
-        {"luma buffer a byte short of row 15", [](RoomyFrame &f) { f.Hold(0, 0, 16 * LumaLine - 1); }, false},
-        {"Cr buffer a byte short of its row 7", [](RoomyFrame &f) { f.Hold(2, 0, 8 * ChromaLine - 1); }, false},
+        {"luma buffer a byte short of row 15", [](RoomyFrame &f) { f.Hold(0, 0, band::BandRows * LumaLine - 1); }, false},
+        {"Cr buffer a byte short of its row 7", [](RoomyFrame &f) { f.Hold(2, 0, band::BandRows / 2 * ChromaLine - 1); }, false},
         {"luma buffer starting a byte into row 0", [](RoomyFrame &f) { f.Hold(0, 1, RoomyFrame::PlaneBytes(0)); },
          false},
         {"every plane bottom-up",

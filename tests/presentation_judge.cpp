@@ -37,10 +37,10 @@ std::vector<CodeSighting> CodeSightings(const std::string &out)
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         const std::string first = line.substr(0, line.find(' '));
-        const std::size_t at = line.find(" at: ");
+        const std::size_t at = line.find(" geometry: ");
         if (first == "start" || first == "stop" || first == "interlace")
             sightings.push_back({first, Number(line, "start:"), Number(line, "end:"),
-                                 at == std::string::npos ? "" : line.substr(at + 5)});
+                                 at == std::string::npos ? "" : line.substr(at + 11)});
     }
     return sightings;
 }

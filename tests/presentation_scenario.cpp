@@ -32,16 +32,17 @@ struct Scene {
 // so that a frame woven from two never mixes two of a hold's wrong bands.
 const std::vector<Scene> &Scenes()
 {
+    constexpr int Long = band::LongHoldMs * Rate / 1000, Short = band::ShortHoldMs * Rate / 1000;
     static const std::vector<Scene> scenes = {
         {Shown::Picture, 20},
-        {Shown::Code, 90, Code::Start},     {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, 90, Code::Start},     {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, 30, Code::Stop},      {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, 90, Code::Start},     {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, 30, Code::Stop},      {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::WhiteBand, 2},              {Shown::Code, 90, Code::Interlace}, {Shown::BlackBand, 8},
+        {Shown::Code, Long, Code::Start},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
+        {Shown::Code, Long, Code::Start},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
+        {Shown::Code, Short, Code::Stop},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
+        {Shown::Code, Long, Code::Start},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
+        {Shown::Code, Short, Code::Stop},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
+        {Shown::WhiteBand, 2},             {Shown::Code, Long, Code::Interlace}, {Shown::BlackBand, 8},
         {Shown::Picture, 20},
-        {Shown::WhiteBand, 2},              {Shown::Code, 90, Code::Stop},      {Shown::BlackBand, 8},
+        {Shown::WhiteBand, 2},             {Shown::Code, Long, Code::Stop},      {Shown::BlackBand, 8},
         {Shown::Picture, 20},
     };
     return scenes;
@@ -49,7 +50,7 @@ const std::vector<Scene> &Scenes()
 
 PaintedBand Rows(std::vector<Rgb> rows, int top = 0, double share = 1)
 {
-    return {std::move(rows), top, share};
+    return {"", std::move(rows), top, share};
 }
 
 std::uint8_t Level(int value)
@@ -76,11 +77,11 @@ PaintedBand BandOfFrame(const Recording &recording, int frame)
             case Shown::Picture:
                 return {};
             case Shown::ClosingFill:
-                return Rows(std::vector<Rgb>(16, Red));
+                return Rows(std::vector<Rgb>(band::BandRows, Red));
             case Shown::WhiteBand:
-                return Rows(std::vector<Rgb>(16, White));
+                return Rows(std::vector<Rgb>(band::BandRows, White));
             case Shown::BlackBand:
-                return Rows(std::vector<Rgb>(16, Black));
+                return Rows(std::vector<Rgb>(band::BandRows, Black));
             case Shown::Code:
                 if (recording.negatives.empty())
                     return Rows(CodeColours(scene.code));
@@ -100,11 +101,8 @@ void PaintFrame(const Recording &recording, int frame, std::vector<std::uint8_t>
     const PaintedBand band = BandOfFrame(recording, frame);
     std::uint8_t *pixel = pixels.data();
     for (int y = 0; y < recording.height; ++y) {
-        const int row = y - band.top;
-        const bool inBand = row >= 0 && row < static_cast<int>(band.rows.size());
         for (int x = 0; x < recording.width; ++x, pixel += 3) {
-            const bool banded = inBand && x < recording.width * band.share;
-            const Rgb colour = banded ? band.rows[row] : Scenery(recording, x, y, frame);
+            const Rgb colour = band.ColourAt(x, y, recording.width).value_or(Scenery(recording, x, y, frame));
             pixel[0] = colour.r;
             pixel[1] = colour.g;
             pixel[2] = colour.b;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "band_decoder.h"
+#include "rgb_picture.h"
 
 namespace presentation {
 
@@ -16,14 +17,6 @@ constexpr int Rate = 60;
 // What the picture beneath the band shows: the host's moving picture, or black around
 // the band (a plain desktop) with the moving picture only in the lower half.
 enum class Background { Moving, BlackAroundBand };
-
-// A wrong band, as painted in place of a hold's code: `rows` from row `top` on, over the
-// first `share` of the width.
-struct PaintedBand {
-    std::vector<band::Rgb> rows;
-    int top = 0;
-    double share = 1;
-};
 
 // Where a wrong band is no code, and so where it is judged.
 enum class NotACode {
@@ -38,7 +31,7 @@ enum class NotACode {
 
 struct Negative {
     const char *name;
-    PaintedBand (*paint)(band::Code held);
+    PaintedBand (*paint)(band::Code held);   // in place of a hold's code
     NotACode notACode = NotACode::Anywhere;
 };
 

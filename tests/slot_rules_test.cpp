@@ -13,12 +13,11 @@
 #include "band_reading.h"
 #include "recording_surface.h"
 #include "test_surfaces.h"
+#include "timing_budgets.h"
 
 using namespace testsupport;
 
 namespace {
-
-constexpr double HoldSlackMs = 300;   // generous: a loaded machine may wake late
 
 struct SlotFlags {
     uint32_t active, startShown;
@@ -108,8 +107,8 @@ void ExpectSignals(const std::vector<SignalSeen> &seen, const std::vector<std::p
     ASSERT_EQ(seen.size(), expected.size()) << "seen: " << Describe(seen);
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(seen[i].code, expected[i].first) << "signal " << i << "; seen: " << Describe(seen);
-        EXPECT_GE(seen[i].holdMs, expected[i].second - 1.0) << "signal " << i;
-        EXPECT_LE(seen[i].holdMs, expected[i].second + HoldSlackMs) << "signal " << i;
+        EXPECT_GE(seen[i].holdMs, expected[i].second - timing::ClockTickMs) << "signal " << i;
+        EXPECT_LE(seen[i].holdMs, expected[i].second + timing::SurfaceHoldSlackMs) << "signal " << i;
     }
 }
 
@@ -126,7 +125,7 @@ std::ostream &operator<<(std::ostream &out, const Transition &t)
     return out << HookName(t.hook) << " from " << t.from;
 }
 
-class SlotTransitions : public SlotRules, public ::testing::WithParamInterface<Transition> {};
+class SlotRulesTransitions : public SlotRules, public ::testing::WithParamInterface<Transition> {};
 
 // Every slot hook from each of the four states of (active, startShown).
 const Transition Transitions[] = {
@@ -152,7 +151,7 @@ const Transition Transitions[] = {
     {Hook::PreDeinitialize, {0, 1}, {0, 0}, ShownCode::Stop, 500},
 };
 
-TEST_P(SlotTransitions, ShowWhatTheStateCallsForAndMoveToTheNextState)
+TEST_P(SlotRulesTransitions, ShowWhatTheStateCallsForAndMoveToTheNextState)
 {
     const Transition &t = GetParam();
     const uint32_t slot = 2;
@@ -175,13 +174,13 @@ TEST_P(SlotTransitions, ShowWhatTheStateCallsForAndMoveToTheNextState)
 
     if (t.shown == ShownCode::None) {
         EXPECT_TRUE(surfaceB.Record().events.empty()) << "the surface was touched";
-        EXPECT_LT(elapsed, 100.0) << "a hook with nothing to show waited";
+        EXPECT_LT(elapsed, timing::AtOnceMs) << "a hook with nothing to show waited";
     } else {
         ExpectSignals(Seen(surfaceB), {{t.shown, t.holdMs}});
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryHookFromEveryState, SlotTransitions, ::testing::ValuesIn(Transitions));
+INSTANTIATE_TEST_SUITE_P(EveryHookFromEveryState, SlotRulesTransitions, ::testing::ValuesIn(Transitions));
 
 // Through the built DLL, by export name, as a host drives it.
 TEST_F(SlotRules, TheLifeCycleOfOneSlotShowsItsCodesInOrder)
@@ -223,7 +222,7 @@ TEST_F(SlotRules, SlotsPastTheFourAreRefusedByEverySlotHookWithoutTouchingAnythi
             RecordingSurface surfaceB(surface);
             const LONGLONG start = Timestamp();
             EXPECT_EQ(Call(hook, slot, surfaceB), static_cast<uint32_t>(ResultBadSlot)) << HookName(hook) << " " << slot;
-            EXPECT_LT(MillisecondsBetween(start, Timestamp()), 100.0) << HookName(hook);
+            EXPECT_LT(MillisecondsBetween(start, Timestamp()), timing::AtOnceMs) << HookName(hook);
             EXPECT_TRUE(surfaceB.Record().events.empty()) << HookName(hook);
         }
     }
@@ -249,7 +248,7 @@ TEST_F(SlotRules, AFailedStartAtDisplayIsNotTriedAgain)
     failing.settings.failLock = 1;
     const LONGLONG start = Timestamp();
     EXPECT_EQ(Pav_DD7PostDisplay(0, 0, 0, surface, &failing), static_cast<uint32_t>(ResultFailed));
-    EXPECT_LT(MillisecondsBetween(start, Timestamp()), 100.0);
+    EXPECT_LT(MillisecondsBetween(start, Timestamp()), timing::AtOnceMs);
     EXPECT_EQ(FlagsOf(0), (SlotFlags{0, 1}));
 
     RecordingSurface next(surface);
@@ -295,7 +294,7 @@ TEST_F(SlotRules, ASurfaceBusyWithAnotherCallsCodeIsRefusedAndNoFlagWritten)
         const double elapsed = MillisecondsBetween(start, Timestamp());
         ReleaseSurface(&surfaceB);
         EXPECT_EQ(result, c.result);
-        EXPECT_LT(elapsed, 100.0);
+        EXPECT_LT(elapsed, timing::AtOnceMs);
         EXPECT_EQ(FlagsOf(1), c.to);
         EXPECT_TRUE(surfaceB.Record().events.empty()) << "the surface was touched";
     }
@@ -339,7 +338,7 @@ TEST_F(SlotRules, NullSurfacesFailAtOnceAndTheFlagsMoveAsAfterAnyFailure)
         EXPECT_EQ(FlagsOf(0), (SlotFlags{1, 1}));
         EXPECT_EQ(Pav_DD7PreDeinitialize(0, 0, 0, pair.a, pair.b), static_cast<uint32_t>(ResultFailed));
         EXPECT_EQ(FlagsOf(0), (SlotFlags{0, 0}));
-        EXPECT_LT(MillisecondsBetween(start, Timestamp()), 100.0);
+        EXPECT_LT(MillisecondsBetween(start, Timestamp()), timing::AtOnceMs);
     }
 }
 

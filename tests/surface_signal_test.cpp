@@ -15,6 +15,7 @@
 #include "import_patch.h"
 #include "recording_surface.h"
 #include "test_surfaces.h"
+#include "timing_budgets.h"
 
 using namespace testsupport;
 
@@ -24,9 +25,6 @@ constexpr DWORD Width = 37;    // odd, so every format's scan lines carry paddin
 constexpr DWORD Height = 24;
 constexpr DWORD CheckedLines = BandRows + 1;   // the band and the scan line below it
 constexpr DWORD ShortHoldMs = 300;
-// A call that fails before drawing returns at once; well below the hold even on a busy machine.
-constexpr double NoHoldBoundMs = 200;
-constexpr double SlackMs = 300;
 
 struct FormatCase {
     size_t format;
@@ -81,7 +79,7 @@ protected:
     std::vector<uint8_t> before;
 };
 
-class RealSurface : public PatternedSurface, public ::testing::WithParamInterface<FormatCase> {
+class SurfaceSignalFormats : public PatternedSurface, public ::testing::WithParamInterface<FormatCase> {
 protected:
     void SetUp() override
     {
@@ -129,7 +127,7 @@ HGLOBAL WINAPI CountingGlobalFree(HGLOBAL block)
     return realGlobalFree(block);
 }
 
-TEST_P(RealSurface, EachCodeIsDrawnHeldClosedInRedAndThePictureRestoredByteForByte)
+TEST_P(SurfaceSignalFormats, EachCodeIsDrawnHeldClosedInRedAndThePictureRestoredByteForByte)
 {
     const struct {
         const SignalCode &code;
@@ -170,10 +168,10 @@ TEST_P(RealSurface, EachCodeIsDrawnHeldClosedInRedAndThePictureRestoredByteForBy
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RealSurface, ::testing::ValuesIn(FormatCases), FormatCaseName);
+INSTANTIATE_TEST_SUITE_P(Formats, SurfaceSignalFormats, ::testing::ValuesIn(FormatCases), FormatCaseName);
 
 // A 32-bit system-memory surface, wrapped so that calls can be failed or distorted.
-class InjectedFaults : public PatternedSurface {
+class SurfaceSignalFaults : public PatternedSurface {
 protected:
     void SetUp() override { ASSERT_EQ(Create(TestFormats()[0], MemoryKind::System), DD_OK); }
 };
@@ -265,7 +263,7 @@ const Fault Faults[] = {
      Outcome::LeftCode},
 };
 
-TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
+TEST_F(SurfaceSignalFaults, EachFaultEndsTheCallAsItShould)
 {
     for (const Fault &fault : Faults) {
         SCOPED_TRACE(fault.name);
@@ -306,16 +304,16 @@ TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
 
         switch (fault.outcome) {
         case Outcome::Untouched:
-            EXPECT_LT(elapsed, NoHoldBoundMs) << "a failure before drawing waited";
+            EXPECT_LT(elapsed, timing::FailsBeforeDrawingMs) << "a failure before drawing waited";
             EXPECT_EQ(b.Count(SurfaceCall::GetDC), 0u);
             EXPECT_EQ(after, before);
             break;
         case Outcome::Restored:
-            EXPECT_GE(elapsed, ShortHoldMs - 1.0);
+            EXPECT_GE(elapsed, ShortHoldMs - timing::ClockTickMs);
             EXPECT_EQ(after, before);
             break;
         case Outcome::LeftRed:
-            EXPECT_GE(elapsed, ShortHoldMs - 1.0);
+            EXPECT_GE(elapsed, ShortHoldMs - timing::ClockTickMs);
             for (DWORD y = 0; y < BandRows; ++y)
                 EXPECT_TRUE(ScanLineIs(after, layout, y, Red, 0)) << "row " << y;
             EXPECT_TRUE(SameBytes(std::vector<uint8_t>(after.begin() + layout.pitch * BandRows, after.end()),
@@ -324,16 +322,16 @@ TEST_F(InjectedFaults, EachFaultEndsTheCallAsItShould)
             break;
         case Outcome::LeftCode:
             EXPECT_EQ(blocksObtained, 0u);
-            EXPECT_GE(elapsed, ShortHoldMs - 1.0);
+            EXPECT_GE(elapsed, ShortHoldMs - timing::ClockTickMs);
             EXPECT_EQ(CodeInScanLines(after, layout, 0), ShownCode::Start);
             EXPECT_EQ(b.Count(SurfaceCall::GetDC), 1u) << "a closing fill without a copy to put back";
             break;
         }
-        EXPECT_LT(elapsed, ShortHoldMs + SlackMs);
+        EXPECT_LT(elapsed, ShortHoldMs + timing::SurfaceHoldSlackMs);
     }
 }
 
-TEST_F(InjectedFaults, OnlyExactlyFourBitsOnSurfaceARefusesTheBand)
+TEST_F(SurfaceSignalFaults, OnlyExactlyFourBitsOnSurfaceARefusesTheBand)
 {
     for (DWORD bits : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 16u, 24u, 32u}) {
         RecordingSurface surfaceA(surface), surfaceB(surface);
@@ -361,10 +359,11 @@ TEST_F(InjectedFaults, OnlyExactlyFourBitsOnSurfaceARefusesTheBand)
     }
 }
 
-TEST_F(InjectedFaults, TheCallsComeInOrderAndTheHoldLiesBetweenTheTwoDrawings)
+TEST_F(SurfaceSignalFaults, TheCallsComeInOrderAndTheHoldLiesBetweenTheTwoDrawings)
 {
+    constexpr DWORD HoldMs = 500;
     RecordingSurface surfaceB(surface);
-    EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, SignalRows, 500), static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, SignalRows, HoldMs), static_cast<uint32_t>(ResultOk));
     std::vector<SurfaceCall> calls;
     for (const SurfaceEvent &event : surfaceB.Record().events)
         calls.push_back(event.call);
@@ -382,11 +381,11 @@ TEST_F(InjectedFaults, TheCallsComeInOrderAndTheHoldLiesBetweenTheTwoDrawings)
     }
     const std::vector<SignalSeen> seen = SignalsSeen(surfaceB.Record(), layout, 0);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_GE(seen[0].holdMs, 499.0);
-    EXPECT_LE(seen[0].holdMs, 500 + SlackMs);
+    EXPECT_GE(seen[0].holdMs, HoldMs - timing::ClockTickMs);
+    EXPECT_LE(seen[0].holdMs, HoldMs + timing::SurfaceHoldSlackMs);
 }
 
-TEST_F(InjectedFaults, TheRestoreWritesWhereTheSecondLockPoints)
+TEST_F(SurfaceSignalFaults, TheRestoreWritesWhereTheSecondLockPoints)
 {
     RecordingSurface surfaceB(surface);
     surfaceB.settings.relocateSecondLock = true;
@@ -402,7 +401,7 @@ TEST_F(InjectedFaults, TheRestoreWritesWhereTheSecondLockPoints)
 // Locks that report less than the surface has: no byte past what a Lock reported is read
 // or written (the wrapper's copies end where a faulting page begins), and what both Locks
 // cover is put back.
-TEST_F(InjectedFaults, TheCopiesStayWithinWhatEachLockReports)
+TEST_F(SurfaceSignalFaults, TheCopiesStayWithinWhatEachLockReports)
 {
     ASSERT_EQ(layout.pitch % 2, 0);
     const struct {
@@ -439,7 +438,7 @@ TEST_F(InjectedFaults, TheCopiesStayWithinWhatEachLockReports)
     }
 }
 
-TEST_F(InjectedFaults, ASurfaceShorterThanTheBandIsDrawnAndRestoredOnlyWhereItHasScanLines)
+TEST_F(SurfaceSignalFaults, ASurfaceShorterThanTheBandIsDrawnAndRestoredOnlyWhereItHasScanLines)
 {
     constexpr DWORD ShortHeight = 10;
     RecordingSurface surfaceB(surface);
@@ -456,12 +455,12 @@ TEST_F(InjectedFaults, ASurfaceShorterThanTheBandIsDrawnAndRestoredOnlyWhereItHa
     EXPECT_EQ(Now(), before);
 }
 
-TEST_F(InjectedFaults, NoRowsStillHoldsAndChangesNothing)
+TEST_F(SurfaceSignalFaults, NoRowsStillHoldsAndChangesNothing)
 {
     RecordingSurface surfaceB(surface);
     const LONGLONG start = Timestamp();
     EXPECT_EQ(ShowCodeOnSurface(surface, &surfaceB, StartCode, 0, ShortHoldMs), static_cast<uint32_t>(ResultOk));
-    EXPECT_GE(MillisecondsBetween(start, Timestamp()), ShortHoldMs - 1.0);
+    EXPECT_GE(MillisecondsBetween(start, Timestamp()), ShortHoldMs - timing::ClockTickMs);
     // A snapshot that could not be read must not pass for an unchanged picture.
     const size_t snapshotBytes = static_cast<size_t>(layout.pitch) * surfaceB.settings.snapshotRows;
     ASSERT_EQ(surfaceB.Record().releaseDcSnapshots.size(), 2u);
@@ -472,7 +471,7 @@ TEST_F(InjectedFaults, NoRowsStillHoldsAndChangesNothing)
     EXPECT_EQ(Now(), before);
 }
 
-TEST_F(InjectedFaults, NullSurfacesFailAtOnce)
+TEST_F(SurfaceSignalFaults, NullSurfacesFailAtOnce)
 {
     RecordingSurface wrapped(surface);
     EXPECT_EQ(ShowCodeOnSurface(nullptr, &wrapped, StartCode, SignalRows, 5000), static_cast<uint32_t>(ResultFailed));

@@ -16,6 +16,7 @@
 #include "recording_surface.h"
 #include "screen_watch.h"
 #include "test_surfaces.h"
+#include "timing_budgets.h"
 
 using namespace testsupport;
 
@@ -25,7 +26,6 @@ constexpr DWORD Width = 37;
 constexpr DWORD Height = 24;
 constexpr double StopHoldMs = 500;
 constexpr double InterlaceHoldMs = 1500;
-constexpr double RefusedBoundMs = 200;   // a refusal waits for nothing; generous for a loaded machine
 constexpr DWORD IntoTheHoldMs = 250;     // when the codes are read back, well inside the shortest hold
 
 struct TimedCall {
@@ -64,13 +64,13 @@ size_t ExpectOneShownOneRefused(const std::array<TimedCall, 2> &calls, double ho
     const size_t shown = calls[0].result == ResultOk ? 0 : 1;
     const TimedCall &refused = calls[1 - shown];
     EXPECT_EQ(calls[shown].result, static_cast<uint32_t>(ResultOk));
-    EXPECT_GE(calls[shown].Ms(), holdMs - 1);
+    EXPECT_GE(calls[shown].Ms(), holdMs - timing::ClockTickMs);
     EXPECT_EQ(refused.result, static_cast<uint32_t>(ResultFailed));
-    EXPECT_LT(refused.Ms(), RefusedBoundMs);
+    EXPECT_LT(refused.Ms(), timing::RefusedBesideAHoldMs);
     return shown;
 }
 
-class SurfaceRace : public ::testing::Test {
+class ThreadRaceOnSurfaces : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -114,7 +114,7 @@ protected:
     SurfaceLayout layout;
 };
 
-TEST_F(SurfaceRace, TwoCallsOnOneSurfaceShowOneCodeTheOtherIsRefusedAndThePictureComesBack)
+TEST_F(ThreadRaceOnSurfaces, TwoCallsOnOneSurfaceShowOneCodeTheOtherIsRefusedAndThePictureComesBack)
 {
     constexpr int Rounds = 10;
     for (int round = 0; round < Rounds; ++round) {
@@ -148,7 +148,7 @@ TEST_F(SurfaceRace, TwoCallsOnOneSurfaceShowOneCodeTheOtherIsRefusedAndThePictur
     EXPECT_EQ(Now(1), before[1]);
 }
 
-TEST_F(SurfaceRace, CallsOnTwoSurfacesShowTheirCodesSideBySide)
+TEST_F(ThreadRaceOnSurfaces, CallsOnTwoSurfacesShowTheirCodesSideBySide)
 {
     std::array<std::vector<uint8_t>, 2> held;
     const auto calls = RunTogether(Hook(Pav_DD7PrePause, 0, 0), Hook(Pav_DD7PrePause, 1, 1), [&] {
@@ -159,7 +159,7 @@ TEST_F(SurfaceRace, CallsOnTwoSurfacesShowTheirCodesSideBySide)
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE("surface " + std::to_string(i));
         EXPECT_EQ(calls[i].result, static_cast<uint32_t>(ResultOk));
-        EXPECT_GE(calls[i].Ms(), StopHoldMs - 1);
+        EXPECT_GE(calls[i].Ms(), StopHoldMs - timing::ClockTickMs);
         EXPECT_EQ(CodeInScanLines(held[i], layout, 0), ShownCode::Stop) << "not shown while the other was";
         EXPECT_EQ(Now(i), before[i]);
     }
@@ -175,7 +175,7 @@ bool OverlayWindowExists() { return FindWindowA(OverlayClass, OverlayTitle) != n
 
 uint32_t CallInterlaceStart() { return Pav_DD7InterlaceStart(0, 0); }
 
-TEST(OverlayRace, TwoThreadsInInterlaceStartShowOneCodeAndLeaveNothingBehind)
+TEST(ThreadRaceInOverlay, TwoThreadsInInterlaceStartShowOneCodeAndLeaveNothingBehind)
 {
     constexpr int Rounds = 3;
     ScreenWatch watch(RGB(0, 0, 0));

@@ -17,6 +17,7 @@
 #include "overlay_seam.h"
 #include "recording_surface.h"
 #include "screen_watch.h"
+#include "timing_budgets.h"
 
 using namespace testsupport;
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr COLORREF Beneath = RGB(255, 0, 255);
 constexpr double HoldMs = 1500;
-constexpr double SlackMs = 500;   // generous: a loaded machine may wake late
 
 bool OverlayClassRegistered()
 {
@@ -60,7 +60,7 @@ double TimeCallHooked(int hookKind, HOOKPROC procedure, uint32_t (*call)(), uint
 uint32_t CallInterlaceStart() { return Pav_DD7InterlaceStart(0xCCCCCCCC, 0); }
 uint32_t CallInterlaceStop() { return Pav_DD7InterlaceStop(0, 0); }
 
-class Overlay : public ::testing::Test {
+class WindowSignal : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -84,10 +84,10 @@ protected:
 void ExpectLastsTheHold(double elapsed)
 {
     EXPECT_GE(elapsed, HoldMs);
-    EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + SlackMs);
+    EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + timing::OverlayHoldSlackMs);
 }
 
-TEST_F(Overlay, StartThenStopShowEachCodeInAWindowOfItsOwnAcrossTheTopOfTheScreen)
+TEST_F(WindowSignal, StartThenStopShowEachCodeInAWindowOfItsOwnAcrossTheTopOfTheScreen)
 {
     BackdropWindow backdrop(Beneath);
     ScreenWatch watch(Beneath);
@@ -118,19 +118,19 @@ TEST_F(Overlay, StartThenStopShowEachCodeInAWindowOfItsOwnAcrossTheTopOfTheScree
         EXPECT_EQ(seen.rect.right, screenWidth);
         EXPECT_EQ(seen.rect.bottom, 16);
         // Sampled from the outside, the code stays whole for most of the hold.
-        EXPECT_GE(seen.codeLastMs - seen.codeFirstMs, HoldMs - 100);
-        EXPECT_LE(seen.codeLastMs - seen.codeFirstMs, HoldMs + SlackMs);
+        EXPECT_GE(seen.codeLastMs - seen.codeFirstMs, HoldMs - timing::SampledHoldShortfallMs);
+        EXPECT_LE(seen.codeLastMs - seen.codeFirstMs, HoldMs + timing::OverlayHoldSlackMs);
     }
 }
 
-TEST_F(Overlay, AnOptionOtherThanZeroIsRefusedAtOnceAndChangesNothing)
+TEST_F(WindowSignal, AnOptionOtherThanZeroIsRefusedAtOnceAndChangesNothing)
 {
     SetOverlayVariables({7, &StartCode, 123});
     for (uint32_t option : {1u, 2u, 0x80000000u, 0xFFFFFFFFu}) {
         for (auto hook : {Pav_DD7InterlaceStart, Pav_DD7InterlaceStop}) {
             const LONGLONG start = Timestamp();
             EXPECT_EQ(hook(0, option), static_cast<uint32_t>(ResultFailed)) << option;
-            EXPECT_LT(MillisecondsBetween(start, Timestamp()), 100.0);
+            EXPECT_LT(MillisecondsBetween(start, Timestamp()), timing::AtOnceMs);
             EXPECT_FALSE(OverlayWindowExists());
         }
     }
@@ -140,25 +140,25 @@ TEST_F(Overlay, AnOptionOtherThanZeroIsRefusedAtOnceAndChangesNothing)
     EXPECT_EQ(after.holdMs, 123u);
 }
 
-TEST_F(Overlay, ReversedInterlacingIsAlwaysRefused)
+TEST_F(WindowSignal, ReversedInterlacingIsAlwaysRefused)
 {
     const uint32_t values[] = {0, 1, 0xFFFFFFFF};
     for (uint32_t a : values)
         for (uint32_t b : values) {
             const LONGLONG start = Timestamp();
             EXPECT_EQ(Pav_DD7InterlaceReversed(a, b, a ^ b), static_cast<uint32_t>(ResultFailed));
-            EXPECT_LT(MillisecondsBetween(start, Timestamp()), 100.0);
+            EXPECT_LT(MillisecondsBetween(start, Timestamp()), timing::AtOnceMs);
         }
     EXPECT_FALSE(OverlayWindowExists());
 }
 
-TEST_F(Overlay, AQuitPostedBeforeTheCallIsGivenBackToTheHost)
+TEST_F(WindowSignal, AQuitPostedBeforeTheCallIsGivenBackToTheHost)
 {
     PostQuitMessage(42);
     uint32_t result;
     const double elapsed = TimeCall(CallInterlaceStart, result);
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
-    EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + SlackMs);
+    EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + timing::OverlayHoldSlackMs);
     EXPECT_FALSE(OverlayWindowExists());
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the host's quit was swallowed";
@@ -176,7 +176,7 @@ LRESULT CALLBACK SwallowMessage(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(Overlay, ALostDrawingMessageOrTimerStillEndsTheCallSoonAfterTheHold)
+TEST_F(WindowSignal, ALostDrawingMessageOrTimerStillEndsTheCallSoonAfterTheHold)
 {
     for (UINT lost : {ShowCodeMessage, static_cast<UINT>(WM_TIMER)}) {
         SCOPED_TRACE(lost == WM_TIMER ? "timer lost" : "drawing message lost");
@@ -185,7 +185,7 @@ TEST_F(Overlay, ALostDrawingMessageOrTimerStillEndsTheCallSoonAfterTheHold)
         const double elapsed = TimeCallHooked(WH_GETMESSAGE, SwallowMessage, CallInterlaceStop, result);
         EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
         EXPECT_GE(elapsed, HoldMs);
-        EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + SlackMs);
+        EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + timing::OverlayHoldSlackMs);
         EXPECT_FALSE(OverlayWindowExists());
         EXPECT_FALSE(OverlayClassRegistered());
     }
@@ -205,7 +205,7 @@ LRESULT CALLBACK EnterAgain(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(Overlay, EnteredAgainWhileItsWindowIsUpItRefusesAndLeavesTheWindowAlone)
+TEST_F(WindowSignal, EnteredAgainWhileItsWindowIsUpItRefusesAndLeavesTheWindowAlone)
 {
     ScreenWatch watch(Beneath);
     innerResult = ResultOk;
@@ -214,7 +214,7 @@ TEST_F(Overlay, EnteredAgainWhileItsWindowIsUpItRefusesAndLeavesTheWindowAlone)
     const std::vector<OverlaySighting> sightings = watch.Finish();
 
     EXPECT_EQ(innerResult, static_cast<uint32_t>(ResultFailed));
-    EXPECT_LT(innerMs, 100.0);
+    EXPECT_LT(innerMs, timing::AtOnceMs);
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
     ExpectLastsTheHold(elapsed);
     EXPECT_EQ(OverlayVariablesNow().code, &InterlaceCode);
@@ -222,7 +222,7 @@ TEST_F(Overlay, EnteredAgainWhileItsWindowIsUpItRefusesAndLeavesTheWindowAlone)
     EXPECT_EQ(sightings[0].code, ShownCode::Interlace);
 }
 
-TEST_F(Overlay, WaitingForTheTimerLeavesTheProcessorAndTheHostsMessagesAlone)
+TEST_F(WindowSignal, WaitingForTheTimerLeavesTheProcessorAndTheHostsMessagesAlone)
 {
     // A host window of this thread with a paint pending all through the call.
     HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 100, 50, 50, nullptr, nullptr,
@@ -242,7 +242,7 @@ TEST_F(Overlay, WaitingForTheTimerLeavesTheProcessorAndTheHostsMessagesAlone)
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
     ExpectLastsTheHold(elapsed);
     // A loop that polls shows nearly all of the call here.
-    EXPECT_LT(cpuMs, elapsed * 0.2) << "cpu " << cpuMs << " ms of " << elapsed << " ms";
+    EXPECT_LT(cpuMs, elapsed * timing::WaitingProcessorShare) << "cpu " << cpuMs << " ms of " << elapsed << " ms";
 
     MSG message;
     EXPECT_TRUE(PeekMessageA(&message, host, WM_APP, WM_APP, PM_REMOVE)) << "the host's message was taken";
@@ -255,7 +255,7 @@ ATOM WINAPI RefuseRegistration(const WNDCLASSA *)
     return 0;
 }
 
-TEST_F(Overlay, AClassThatCannotBeRegisteredMeansNoWindowAndNoWait)
+TEST_F(WindowSignal, AClassThatCannotBeRegisteredMeansNoWindowAndNoWait)
 {
     for (bool refused : {true, false}) {
         // Refused outright, or taken by someone else's class of the same name and instance
@@ -283,7 +283,7 @@ TEST_F(Overlay, AClassThatCannotBeRegisteredMeansNoWindowAndNoWait)
             elapsed = TimeCall(CallInterlaceStart, result);
         }
         EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
-        EXPECT_LT(elapsed, 100.0);
+        EXPECT_LT(elapsed, timing::AtOnceMs);
         EXPECT_FALSE(OverlayWindowExists());
         EXPECT_EQ(OverlayClassRegistered(), !refused) << "a class in use was released";
         if (!refused) {
@@ -294,7 +294,7 @@ TEST_F(Overlay, AClassThatCannotBeRegisteredMeansNoWindowAndNoWait)
     }
 }
 
-TEST_F(Overlay, AClassLeftRegisteredUnderItsNameIsReplacedAndTheCodeShown)
+TEST_F(WindowSignal, AClassLeftRegisteredUnderItsNameIsReplacedAndTheCodeShown)
 {
     // Left by a copy of the plug-in that could not release it, with a window procedure
     // that may be gone by now.
@@ -325,21 +325,22 @@ LRESULT CALLBACK RefuseOverlayCreation(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(Overlay, AWindowThatCannotBeCreatedMeansNoWaitAndTheClassReleased)
+TEST_F(WindowSignal, AWindowThatCannotBeCreatedMeansNoWaitAndTheClassReleased)
 {
     uint32_t result;
     const double elapsed = TimeCallHooked(WH_CBT, RefuseOverlayCreation, CallInterlaceStop, result);
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
-    EXPECT_LT(elapsed, 100.0);
+    EXPECT_LT(elapsed, timing::AtOnceMs);
 }
 
-TEST_F(Overlay, NoRowsStillHoldsAndRemovesTheWindow)
+TEST_F(WindowSignal, NoRowsStillHoldsAndRemovesTheWindow)
 {
+    constexpr DWORD ShortHoldMs = 300;
     const LONGLONG start = Timestamp();
-    EXPECT_EQ(ShowCodeInWindow(0, StartCode, 0, 300), static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(ShowCodeInWindow(0, StartCode, 0, ShortHoldMs), static_cast<uint32_t>(ResultOk));
     const double elapsed = MillisecondsBetween(start, Timestamp());
-    EXPECT_GE(elapsed, 300.0);
-    EXPECT_LE(elapsed, 300 + OverlayGraceMs + SlackMs);
+    EXPECT_GE(elapsed, ShortHoldMs);
+    EXPECT_LE(elapsed, ShortHoldMs + OverlayGraceMs + timing::OverlayHoldSlackMs);
 }
 
 // What happened to the overlay window, in order: the messages the loop took and the
@@ -421,7 +422,7 @@ LRESULT CALLBACK RecordDestruction(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(Overlay, TheWindowGoesWhiteThenShowsTheCodeRowByRowHeldByItsTimerThenBlackThenGoes)
+TEST_F(WindowSignal, TheWindowGoesWhiteThenShowsTheCodeRowByRowHeldByItsTimerThenBlackThenGoes)
 {
     const struct {
         const char *name;
@@ -480,11 +481,11 @@ TEST_F(Overlay, TheWindowGoesWhiteThenShowsTheCodeRowByRowHeldByItsTimerThenBlac
         EXPECT_TRUE(EqualRect(&black.rect, &band));
         EXPECT_EQ(black.colour, RGB(0, 0, 0));
         const double held = MillisecondsBetween(started.at, black.at);
-        EXPECT_GE(held, HoldMs - 1) << "one tick of the timer's clock aside";
+        EXPECT_GE(held, HoldMs - timing::ClockTickMs) << "one tick of the timer's clock aside";
         // The order above already shows that the timer, not the loop's deadline, ended the
         // hold; these only bound a late wake on a loaded machine.
-        EXPECT_LE(held, HoldMs + SlackMs);
-        EXPECT_LE(elapsed, c.rows * c.fillDelayMs + HoldMs + SlackMs);
+        EXPECT_LE(held, HoldMs + timing::OverlayHoldSlackMs);
+        EXPECT_LE(elapsed, c.rows * c.fillDelayMs + HoldMs + timing::OverlayHoldSlackMs);
     }
 }
 
@@ -504,7 +505,7 @@ LRESULT CALLBACK EnterAgainWhileCreating(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(Overlay, EnteredAgainWhileItsWindowIsBeingCreatedItRefuses)
+TEST_F(WindowSignal, EnteredAgainWhileItsWindowIsBeingCreatedItRefuses)
 {
     enteredWhileCreating = false;
     creationResult = ResultOk;
@@ -512,7 +513,7 @@ TEST_F(Overlay, EnteredAgainWhileItsWindowIsBeingCreatedItRefuses)
     const double elapsed = TimeCallHooked(WH_CBT, EnterAgainWhileCreating, CallInterlaceStart, result);
     ASSERT_TRUE(enteredWhileCreating);
     EXPECT_EQ(creationResult, static_cast<uint32_t>(ResultFailed));
-    EXPECT_LT(creationMs, 100.0);
+    EXPECT_LT(creationMs, timing::AtOnceMs);
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
     EXPECT_EQ(OverlayVariablesNow().code, &InterlaceCode);
     ExpectLastsTheHold(elapsed);
@@ -530,10 +531,9 @@ LRESULT CALLBACK QuitOnAppMessage(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(Overlay, AQuitPostedDuringTheHoldEndsTheCallAtOnceAndIsGivenBackToTheHost)
+TEST_F(WindowSignal, AQuitPostedDuringTheHoldEndsTheCallAtOnceAndIsGivenBackToTheHost)
 {
     constexpr DWORD IntoTheHoldMs = 400;
-    constexpr double AtOnceMs = 500;   // generous for a loaded machine, far below the 1100 ms left of the hold
     quitPostedAt = 0;
     std::thread poster([] {
         Sleep(IntoTheHoldMs);
@@ -549,9 +549,9 @@ TEST_F(Overlay, AQuitPostedDuringTheHoldEndsTheCallAtOnceAndIsGivenBackToTheHost
 
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
     ASSERT_NE(quitPostedAt, 0) << "the quit was never posted: the window was not up " << IntoTheHoldMs << " ms in";
-    EXPECT_GE(MillisecondsBetween(start, quitPostedAt), IntoTheHoldMs - 1.0);
-    EXPECT_LE(MillisecondsBetween(quitPostedAt, end), AtOnceMs) << "the call held on after the quit";
-    EXPECT_LT(MillisecondsBetween(start, end), HoldMs - 500);
+    EXPECT_GE(MillisecondsBetween(start, quitPostedAt), IntoTheHoldMs - timing::ClockTickMs);
+    EXPECT_LE(MillisecondsBetween(quitPostedAt, end), timing::EndsAfterQuitMs) << "the call held on after the quit";
+    EXPECT_LT(MillisecondsBetween(start, end), HoldMs - timing::CutShortByQuitMs);
     EXPECT_FALSE(OverlayWindowExists());
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the host's quit was swallowed";
@@ -571,7 +571,7 @@ LRESULT CALLBACK FloodOverlay(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(Overlay, AFloodOfMessagesDoesNotPutOffTheEndOfTheHold)
+TEST_F(WindowSignal, AFloodOfMessagesDoesNotPutOffTheEndOfTheHold)
 {
     floodStart = Timestamp();
     uint32_t result;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int Rows = 16;
+constexpr int Rows = band::BandRows;
 
 struct Colour {
     double r, g, b;

@@ -1,4 +1,4 @@
-// The colours the start code paints, top band row first: the oracle's, apart from the
+// The colours the start code paints, top band row first: the band table's, apart from the
 // signaller's table, so that a wrong palette or row order shows.
 #pragma once
 

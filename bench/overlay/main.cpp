@@ -2,9 +2,11 @@
 // from another thread, and what the calling thread spends meanwhile, beside what a
 // loop that polls its queue would spend.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "PavLum_DD7.h"
+#include "band_facts.h"
 #include "overlay/top_of_screen.h"
 #include "overlay/overlay_call.h"
 #include "overlay/polling_loop.h"
@@ -16,7 +18,7 @@ using testsupport::ShownCode;
 namespace {
 
 constexpr int CallsPerHook = 5;
-constexpr double HoldMs = 1500;
+constexpr double HoldMs = band::LongHoldMs;   // an interlace code's
 constexpr double CpuStepSpinMs = 300;
 
 struct HookUnderTest {
@@ -40,8 +42,9 @@ void PrintHeader()
 {
     std::printf("Interlace hooks on the screen: %d calls each, rows 0-16 of the screen read from another thread\n",
                 CallsPerHook);
-    std::printf("goals: code complete within 20 ms of the call; held 1500 ms within 20 ms on screen; "
-                "under 2%% of one processor while it holds\n");
+    std::printf("goals: code complete within 20 ms of the call; held %.0f ms within 20 ms on screen; "
+                "under 2%% of one processor while it holds\n",
+                HoldMs);
     std::printf("%-26s %5s | %-17s | %-26s | %-26s | %8s | %s\n", "", "", "to code complete", "held on screen",
                 "held, last-first", "sampler", "CPU % of one proc");
     std::printf("%-26s %5s | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s | %8s %8s\n", "hook", "calls", "med ms",
@@ -75,7 +78,8 @@ bool PrintHookRow(const HookUnderTest &tested)
 void PrintPollingRow(const std::vector<double> &cpuPercents)
 {
     const ValueRange cpu = RangeOf(cpuPercents);
-    std::printf("%-26s %5zu | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s | %8.2f %8.2f\n", "PeekMessage poll, 1500 ms",
+    const std::string name = "PeekMessage poll, " + std::to_string(static_cast<int>(HoldMs)) + " ms";
+    std::printf("%-26s %5zu | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s | %8.2f %8.2f\n", name.c_str(),
                 cpuPercents.size(), "-", "-", "-", "-", "-", "-", "-", "-", "-", cpu.median, cpu.max);
 }
 

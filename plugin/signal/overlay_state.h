@@ -1,7 +1,7 @@
 // The overlay window's module variables: one window at a time in the process, owned by
 // the call that holds overlayBusy; all zero at load. Only the window signaller's own
 // files include this; tests reach the variables through their one seam
-// (tests/support/overlay_seam.h).
+// (tests/test_support/overlay_seam.h).
 #pragma once
 
 #include <cstdint>

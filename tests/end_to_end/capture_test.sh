@@ -20,11 +20,11 @@ here=$(dirname "$0")
 rate=60
 # What a busy machine may add to one frame period between two clocks, in ms.
 margin_ms=100
-# How far a hold itself may run over its fixed time on a busy machine, in ms: the plug-in
-# sleeps its hold and then locks the screen, and under load (seen on 2 cores: holds of
-# 1632 ms and 632 ms) both run late. pavscan's and pavhost's views of one hold still
-# agree within margin_ms.
-hold_slack_ms=250
+# How far a hold itself may run over its fixed time on a busy machine, in ms (the reason
+# is beside it in the tests' timing budgets). pavscan's and pavhost's views of one hold
+# still agree within margin_ms.
+hold_slack_ms=$(sed -n 's/.*CaptureHoldSlackMs = \([0-9]*\);.*/\1/p' "$here/../timing_budgets.h")
+[ -n "$hold_slack_ms" ] || { echo "capture_test: no CaptureHoldSlackMs in timing_budgets.h" >&2; exit 2; }
 # The default scenario's codes: the live watch starts before pavhost can tell them.
 scenario_codes=start,start,stop:500,start,stop:500,interlace,stop:1500
 

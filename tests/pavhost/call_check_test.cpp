@@ -41,14 +41,14 @@ std::vector<std::string> Compare(const char *call, band::Code code, double forMs
     return CompareCall(record, expected, false, presented);
 }
 
-TEST(HoldTolerance, TheOverlayWindowMayEndAsLateAsTheProductsFallbackDeadline)
+TEST(CallCheck, TheOverlayWindowMayEndAsLateAsTheProductsFallbackDeadline)
 {
     static_assert(WindowHoldTolerance.lateMs == OverlayGraceMs, "the window's slack is the product's own");
     EXPECT_EQ(OverlayGraceMs, 250u);
     EXPECT_EQ(HoldToleranceText(), "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window");
 }
 
-TEST(HoldTolerance, EachHoldIsJudgedByWhereItIsShown)
+TEST(CallCheck, EachHoldIsJudgedByWhereItIsShown)
 {
     const struct {
         const char *call;
@@ -76,7 +76,7 @@ TEST(HoldTolerance, EachHoldIsJudgedByWhereItIsShown)
     }
 }
 
-TEST(HoldTolerance, AFailureNamesTheToleranceOfItsPlace)
+TEST(CallCheck, AFailureNamesTheToleranceOfItsPlace)
 {
     const std::vector<std::string> window =
         Compare("InterlaceStop 0", band::Code::Stop, 1800, 1500, HoldPlace::Window);
@@ -90,7 +90,7 @@ TEST(HoldTolerance, AFailureNamesTheToleranceOfItsPlace)
 
 // The presenter shows a code from its next frame on and removes it with the frame after
 // its end: one present period either way, on top of the surface's own tolerance.
-TEST(HoldTolerance, OnTheStretchedScreenAHoldMayBeOnePresentPeriodShorterOrLonger)
+TEST(CallCheck, OnTheStretchedScreenAHoldMayBeOnePresentPeriodShorterOrLonger)
 {
     const struct {
         double forMs;
@@ -115,7 +115,7 @@ TEST(HoldTolerance, OnTheStretchedScreenAHoldMayBeOnePresentPeriodShorterOrLonge
 
 // A monitor kept waiting (its read took its turn behind the presenter's Blt) sees the code
 // late: the hold is short only where the longest its reads allow is short too.
-TEST(HoldTolerance, AHoldIsShortOnlyWhereTheMonitorsReadsLeaveNoRoom)
+TEST(CallCheck, AHoldIsShortOnlyWhereTheMonitorsReadsLeaveNoRoom)
 {
     const struct {
         double forMs, atMostMs;
@@ -134,7 +134,7 @@ TEST(HoldTolerance, AHoldIsShortOnlyWhereTheMonitorsReadsLeaveNoRoom)
                             "1400.0 ms (at most 1410.0 ms)");
 }
 
-TEST(HoldTolerance, TheRuleModelPutsTheInterlaceHooksInTheWindow)
+TEST(CallCheck, TheRuleModelPutsTheInterlaceHooksInTheWindow)
 {
     RuleModel model;
     EXPECT_EQ(model.Next(Call("InterlaceStart 0")).place, HoldPlace::Window);

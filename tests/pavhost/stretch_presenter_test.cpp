@@ -51,7 +51,7 @@ std::string Describe(const std::uint8_t *pixel)
 }
 
 // One window and DirectDraw for the whole suite: the window class registers once a process.
-class StretchPresenterTest : public ::testing::Test {
+class StretchPresenter : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -85,13 +85,13 @@ protected:
     static std::string openError;
 };
 
-HWND StretchPresenterTest::window = nullptr;
-DirectDrawHost *StretchPresenterTest::host = nullptr;
-std::string StretchPresenterTest::openError;
+HWND StretchPresenter::window = nullptr;
+DirectDrawHost *StretchPresenter::host = nullptr;
+std::string StretchPresenter::openError;
 
-TEST_F(StretchPresenterTest, ShowsSurfaceBScaledAcrossTheWholeScreen)
+TEST_F(StretchPresenter, ShowsSurfaceBScaledAcrossTheWholeScreen)
 {
-    StretchPresenter presenter(*host);
+    ::StretchPresenter presenter(*host);
     presenter.WaitForNextFrame();
     presenter.WaitForNextFrame();
     const PresentCounts counts = presenter.Stop();
@@ -126,12 +126,12 @@ TEST_F(StretchPresenterTest, ShowsSurfaceBScaledAcrossTheWholeScreen)
 // and again. None of them may fail while the presenter runs (a presenter that locked
 // surface B itself would make some fail), and the presenter, refused while it is busy,
 // keeps its frame rate rather than waiting for the surface.
-TEST_F(StretchPresenterTest, SkipsFramesWhileSurfaceBIsBusyAndNeverBlocksItsLock)
+TEST_F(StretchPresenter, SkipsFramesWhileSurfaceBIsBusyAndNeverBlocksItsLock)
 {
     constexpr double BusyMs = 300;
     constexpr DWORD HeldMs = 10;   // each of the lock and the DC
     constexpr DWORD FreeMs = 7;    // the frames' phase drifts against the rounds of 27 ms
-    StretchPresenter presenter(*host);
+    ::StretchPresenter presenter(*host);
     IDirectDrawSurface7 *surface = host->Picture();
     int rounds = 0;
     const LONGLONG start = Timestamp();
@@ -158,10 +158,10 @@ TEST_F(StretchPresenterTest, SkipsFramesWhileSurfaceBIsBusyAndNeverBlocksItsLock
 }
 
 // Frames come once a period: neither stalled nor spinning.
-TEST_F(StretchPresenterTest, PresentsOnceAFrame)
+TEST_F(StretchPresenter, PresentsOnceAFrame)
 {
     constexpr DWORD RunMs = 500;
-    StretchPresenter presenter(*host);
+    ::StretchPresenter presenter(*host);
     Sleep(RunMs);
     const PresentCounts counts = presenter.Stop();
     const long frames = counts.presented + counts.skippedBusy + counts.failed;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "exact_reading.h"
+
 namespace testsupport {
 
 namespace {

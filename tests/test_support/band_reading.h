@@ -20,7 +20,7 @@ using ShownCode = band::Code;
 
 const char *ShownCodeName(ShownCode code);
 
-constexpr DWORD BandRows = 16;
+constexpr DWORD BandRows = band::BandRows;
 
 constexpr COLORREF ColorRefOf(const band::PaletteEntry &colour)
 {
@@ -30,7 +30,7 @@ constexpr COLORREF ColorRefOf(const band::PaletteEntry &colour)
 constexpr COLORREF Black = ColorRefOf(band::Black), Red = ColorRefOf(band::Red),
                    Green = ColorRefOf(band::Green), Yellow = ColorRefOf(band::Yellow);
 
-// What a display device must see, row by row: the oracle's rows as COLORREFs.
+// What a display device must see, row by row: the band table's rows as COLORREFs.
 const std::array<COLORREF, BandRows> &ExpectedRows(ShownCode code);
 
 // The code that the first 16 scan lines spell across the whole visible width, or None:

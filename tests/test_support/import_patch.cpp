@@ -1,6 +1,9 @@
 #include "import_patch.h"
 
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image_imports.h"
 
 namespace testsupport {
 namespace {
@@ -8,25 +11,17 @@ namespace {
 // The entry the loader filled for `function` of `dll` in this program's import table.
 IMAGE_THUNK_DATA *FindImportSlot(const char *dll, const char *function)
 {
-    auto *const base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
-    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0)
+    pe::LoadedImage image;
+    std::vector<pe::ImportedDll> imports;
+    std::string unused;
+    if (!pe::ReadLoadedImage(GetModuleHandleW(nullptr), image, unused) || !pe::ReadImports(image, imports, unused))
         return nullptr;
-    for (auto *module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
-         module->Name != 0; ++module) {
-        if (_stricmp(reinterpret_cast<const char *>(base + module->Name), dll) != 0 || module->OriginalFirstThunk == 0)
+    for (const pe::ImportedDll &imported : imports) {
+        if (_stricmp(imported.name.c_str(), dll) != 0)
             continue;
-        auto *name = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + module->OriginalFirstThunk);
-        auto *slot = reinterpret_cast<IMAGE_THUNK_DATA *>(base + module->FirstThunk);
-        for (; name->u1.AddressOfData != 0; ++name, ++slot) {
-            if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal))
-                continue;
-            const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + name->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char *>(byName->Name), function) == 0)
-                return slot;
-        }
+        for (const pe::ImportedFunction &entry : imported.functions)
+            if (entry.name == function && image.bytes.Holds(entry.slotRva, 1, sizeof(IMAGE_THUNK_DATA)))
+                return reinterpret_cast<IMAGE_THUNK_DATA *>(const_cast<BYTE *>(image.bytes.Base()) + entry.slotRva);
     }
     return nullptr;
 }

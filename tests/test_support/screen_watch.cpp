@@ -1,5 +1,6 @@
 #include "screen_watch.h"
 
+#include "exact_reading.h"
 #include "recording_surface.h"
 
 namespace testsupport {

@@ -3,19 +3,22 @@
 #include <algorithm>
 
 #include "PavLum_DD7_version.h"
+#include "escaped_text.h"
 
 namespace command_options {
 
 namespace {
 
 constexpr const char *HelpOption = "--help";
+constexpr const char *HelpShort = "-h";
 constexpr const char *VersionOption = "--version";
 
 }  // namespace
 
 std::string UnknownOption(const std::string &argument)
 {
-    return "unknown option \"" + argument + "\"";
+    // The argument as typed may hold anything: shown escaped, it stays one line.
+    return "unknown option \"" + Escaped(argument) + "\"";
 }
 
 std::string NeedsValue(const char *option)
@@ -61,11 +64,12 @@ Request StandardRequest(int argc, const char *const *argv)
         const std::string argument = argv[i];
         if (argument == "--")
             break;
-        if (argument != HelpOption && argument != VersionOption)
+        const bool help = argument == HelpOption || argument == HelpShort;
+        if (!help && argument != VersionOption)
             continue;
         if (argc != 2)
             throw Misuse(StandsAlone(argument));
-        return argument == HelpOption ? Request::Help : Request::Version;
+        return help ? Request::Help : Request::Version;
     }
     return Request::Run;
 }

@@ -37,7 +37,7 @@ std::size_t HelpColumn(const char *name, const char *valueName);
 std::string StandardOptionsHelp(std::size_t column);
 Request StandardRequest(int argc, const char *const *argv);
 
-// Reads argv[1..argc-1] into `settings`, one table entry an option. --help and --version
+// Reads argv[1..argc-1] into `settings`, one table entry an option. --help (or -h) and --version
 // stand alone and are returned for the caller to answer. Arguments that are not options
 // (and "-", and all after "--") go to `operand`, which may throw Misuse; with no
 // `operand`, any such argument is a misuse. Throws Misuse for an unknown option or a

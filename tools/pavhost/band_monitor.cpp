@@ -11,7 +11,7 @@ constexpr int LastSampleAttempts = 1000;
 
 band::Code DecodeBand(const PixelCopy &copy)
 {
-    if (copy.height < BandRows)
+    if (copy.height < band::BandRows)
         return band::Code::None;
     const band::PixelRows rows = {copy.bytes.data(), copy.width, copy.height,
                                   static_cast<std::ptrdiff_t>(copy.width) * 4, band::PixelOrder::Bgrx};
@@ -71,7 +71,7 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
     for (;;) {
         const bool last = stop_;
         const LONGLONG readStart = Timestamp();
-        if (!reader->Read(BandRows, sample)) {
+        if (!reader->Read(band::BandRows, sample)) {
             ++report_.failedReads;
             if (last && ++lastAttempts >= LastSampleAttempts)
                 break;

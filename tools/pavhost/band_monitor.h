@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "band_decoder.h"
+#include "band_facts.h"
 #include "picture_reader.h"
-
-constexpr int BandRows = 16;
 
 // StretchedScreen: surface B as the presenter stretched it across the screen, read back
 // at surface B's own size (MakeStretchedScreenReader).

@@ -4,26 +4,103 @@
 #include "png_capture.h"
 #include "scenario.h"
 
-const char *UsageText()
+namespace {
+
+using command_options::Misuse;
+
+// The options as read, and what the checks after them need to know.
+struct CommandLine {
+    Options options;
+    bool callsGiven = false;
+    std::vector<std::string> scenarios;   // the files named, for a message that there is nothing to check
+};
+
+void TakeTarget(CommandLine &line, const char *value)
+{
+    const std::string target = value;
+    if (target == "offscreen")
+        line.options.target = Target::Offscreen;
+    else if (target == "screen")
+        line.options.target = Target::Screen;
+    else if (target == "stretched")
+        line.options.target = Target::Stretched;
+    else
+        throw Misuse("--target takes offscreen, screen or stretched, not \"" + Escaped(target) + "\"");
+}
+
+void TakeCall(CommandLine &line, const char *value)
+{
+    HookCall call;
+    std::string why;
+    if (!ParseHookCall(value, call, why))
+        throw Misuse("--call \"" + Escaped(value) + "\": " + why);
+    line.options.calls.push_back(call);
+    line.callsGiven = true;
+}
+
+void TakeScenario(CommandLine &line, const char *value)
+{
+    std::string error;
+    if (!ReadScenarioFile(value, line.options.calls, error))
+        throw Misuse(error);
+    line.scenarios.push_back(value);
+    line.callsGiven = true;
+}
+
+void TakeCaptureFolder(CommandLine &line, const char *value)
+{
+    line.options.captureDir = value;
+    if (line.options.captureDir.empty())
+        throw Misuse("--capture \"\": no such folder");
+}
+
+const command_options::Option<CommandLine> OptionTable[] = {
+    {"--dll", "PATH", "the plug-in (default: PavLum_DD7.dll beside pavhost.exe)",
+     [](CommandLine &line, const char *value) { line.options.dllPath = value; }},
+    {"--target", "KIND",
+     "what surface B is:\n"
+     "offscreen  an offscreen 32-bit surface of the window's size (default)\n"
+     "screen     the primary surface: the band appears on the screen\n"
+     "stretched  offscreen, 640x360, and while a hook runs a presenter\n"
+     "           thread stretches it across the whole screen every 16 ms,\n"
+     "           as a video host does; frames that find surface B locked\n"
+     "           are skipped",
+     TakeTarget},
+    {"--call", "\"HOOK ...\"", "one call; repeat for more, made in the order given", TakeCall},
+    {"--scenario", "FILE",
+     "calls from FILE, one a line, '#' starts a comment; no control\n"
+     "characters but the line end (LF or CR LF)",
+     TakeScenario},
+    {"--check", nullptr, "compare every call with the hooks' rules; exit 1 on a difference",
+     [](CommandLine &line, const char *) { line.options.check = true; }},
+    {"--capture", "DIR",
+     "write PNGs of each code seen and of the picture put back into\n"
+     "DIR, an existing folder pavhost can write into",
+     TakeCaptureFolder},
+    {"--json", nullptr, "the timeline as JSON Lines (docs/json.md)",
+     [](CommandLine &line, const char *) { line.options.json = true; }},
+};
+
+// Only scenario files can leave the list empty: a --call always adds one.
+std::string NothingToCheck(const std::vector<std::string> &scenarios)
+{
+    std::string files;
+    for (const std::string &scenario : scenarios)
+        files += (files.empty() ? "" : ", ") + scenario;
+    const bool several = scenarios.size() > 1;
+    return "nothing to check: " + std::string(several ? "scenarios " : "scenario ") + files +
+           (several ? " have" : " has") + " no calls";
+}
+
+}  // namespace
+
+std::string UsageText()
 {
     return "usage: pavhost [options]\n"
            "Loads the plug-in, calls its hooks one at a time on a DirectDraw 7 window of its own,\n"
            "and prints each call's result and which code a monitor thread saw in the band.\n"
-           "\n"
-           "  --dll PATH          the plug-in (default: PavLum_DD7.dll beside pavhost.exe)\n"
-           "  --target offscreen  surface B is an offscreen 32-bit surface of the window's size (default)\n"
-           "  --target screen     surface B is the primary surface: the band appears on the screen\n"
-           "  --target stretched  surface B is offscreen, 640x360, and while a hook runs a presenter\n"
-           "                      thread stretches it across the whole screen every 16 ms, as a video\n"
-           "                      host does; frames that find surface B locked are skipped\n"
-           "  --call \"HOOK ...\"   one call; repeat for more, made in the order given\n"
-           "  --scenario FILE     calls from FILE, one a line, '#' starts a comment; no control\n"
-           "                      characters but the line end (LF or CR LF)\n"
-           "  --check             compare every call with the hooks' rules; exit 1 on a difference\n"
-           "  --capture DIR       write PNGs of each code seen and of the picture put back into DIR,\n"
-           "                      an existing folder pavhost can write into\n"
-           "  --json              the timeline as JSON Lines\n"
-           "  --help              this text\n"
+           "\n" +
+           command_options::OptionsHelp(OptionTable) +
            "\n"
            "Calls: HOOK with or without the Pav_DD7 prefix, numbers decimal or 0x hex.\n"
            "  PostInitialize, PostInitializeEx, PreDeinitialize, PreStart, PostStart, PostQueue,\n"
@@ -43,76 +120,20 @@ const char *UsageText()
            "DirectDraw could not be used, 2 bad arguments.\n";
 }
 
-bool ParseCommandLine(int argc, char **argv, Options &options, std::string &error)
+command_options::Request ReadCommandLine(int argc, const char *const *argv, Options &options)
 {
-    bool callsGiven = false;
-    std::vector<std::string> scenarios;   // the files named, for a message that there is nothing to check
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        const bool takesValue = option == "--dll" || option == "--target" || option == "--call" ||
-                                option == "--scenario" || option == "--capture";
-        if (takesValue && i + 1 >= argc) {
-            error = option + " needs a value";
-            return false;
-        }
-        if (option == "--help") {
-            options.help = true;
-        } else if (option == "--check") {
-            options.check = true;
-        } else if (option == "--json") {
-            options.json = true;
-        } else if (option == "--dll") {
-            options.dllPath = argv[++i];
-        } else if (option == "--capture") {
-            options.captureDir = argv[++i];
-            if (options.captureDir.empty()) {
-                error = "--capture \"\": no such folder";
-                return false;
-            }
-        } else if (option == "--target") {
-            const std::string target = argv[++i];
-            if (target == "offscreen") {
-                options.target = Target::Offscreen;
-            } else if (target == "screen") {
-                options.target = Target::Screen;
-            } else if (target == "stretched") {
-                options.target = Target::Stretched;
-            } else {
-                error = "--target takes offscreen, screen or stretched, not \"" + Escaped(target) + "\"";
-                return false;
-            }
-        } else if (option == "--call") {
-            HookCall call;
-            std::string why;
-            if (!ParseHookCall(argv[++i], call, why)) {
-                error = "--call \"" + Escaped(argv[i]) + "\": " + why;
-                return false;
-            }
-            options.calls.push_back(call);
-            callsGiven = true;
-        } else if (option == "--scenario") {
-            if (!ReadScenarioFile(argv[++i], options.calls, error))
-                return false;
-            scenarios.push_back(argv[i]);
-            callsGiven = true;
-        } else {
-            error = "unknown option \"" + Escaped(option) + "\"";
-            return false;
-        }
-    }
-    if (!callsGiven)
-        options.calls = DefaultScenario();
-    if (options.check && options.calls.empty()) {
-        // Only scenario files can leave the list empty: a --call always adds one.
-        std::string files;
-        for (const std::string &scenario : scenarios)
-            files += (files.empty() ? "" : ", ") + scenario;
-        error = "nothing to check: " + std::string(scenarios.size() > 1 ? "scenarios " : "scenario ") + files +
-                (scenarios.size() > 1 ? " have" : " has") + " no calls";
-        return false;
-    }
+    CommandLine line;
+    const command_options::Request request = command_options::ParseCommandLine(OptionTable, argc, argv, line);
+    if (request != command_options::Request::Run)
+        return request;
+    if (!line.callsGiven)
+        line.options.calls = DefaultScenario();
+    if (line.options.check && line.options.calls.empty())
+        throw Misuse(NothingToCheck(line.scenarios));
     // Before any hook runs: a run that cannot keep its captures is not started.
-    if (!options.captureDir.empty() && !CheckCaptureFolder(options.captureDir, error))
-        return false;
-    return true;
+    std::string error;
+    if (!line.options.captureDir.empty() && !CheckCaptureFolder(line.options.captureDir, error))
+        throw Misuse(error);
+    options = line.options;
+    return request;
 }

@@ -1,9 +1,10 @@
-// pavhost's options.
+// pavhost's options, read through one table that also writes --help.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "command_options.h"
 #include "hook_call.h"
 
 enum class Target { Offscreen, Screen, Stretched };
@@ -15,10 +16,10 @@ struct Options {
     bool check = false;
     std::string captureDir;        // empty: no captures
     bool json = false;
-    bool help = false;
 };
 
-const char *UsageText();
+std::string UsageText();
 
-// On failure returns false and says why in `error`, in one line.
-bool ParseCommandLine(int argc, char **argv, Options &options, std::string &error);
+// Reads the command line into `options`; Help and Version are for the caller to answer.
+// Throws command_options::Misuse, its what() the problem in one line.
+command_options::Request ReadCommandLine(int argc, const char *const *argv, Options &options);

@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "image_bytes.h"
 
 namespace {
 
@@ -29,16 +32,13 @@ const char *BitsOf(WORD machine)
 WORD MachineOfFile(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
-    IMAGE_DOS_HEADER dos = {};
-    if (!file.read(reinterpret_cast<char *>(&dos), sizeof dos) || dos.e_magic != IMAGE_DOS_SIGNATURE ||
-        dos.e_lfanew < 0)
+    const std::vector<char> contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    pe::Headers headers;
+    std::string unused;
+    if (!pe::ReadHeaders(pe::ImageBytes(reinterpret_cast<const BYTE *>(contents.data()), contents.size()), headers,
+                         unused))
         return 0;
-    DWORD signature = 0;
-    IMAGE_FILE_HEADER header = {};
-    if (!file.seekg(dos.e_lfanew) || !file.read(reinterpret_cast<char *>(&signature), sizeof signature) ||
-        signature != IMAGE_NT_SIGNATURE || !file.read(reinterpret_cast<char *>(&header), sizeof header))
-        return 0;
-    return header.Machine;
+    return headers.machine;
 }
 
 }  // namespace

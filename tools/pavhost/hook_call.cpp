@@ -9,35 +9,6 @@
 
 namespace {
 
-struct ValueCounts {
-    std::size_t required;
-    std::size_t allowed;
-};
-
-ValueCounts CountsFor(HookKind kind)
-{
-    switch (kind) {
-    case HookKind::LifeCycle: return {1, 3};
-    case HookKind::PreQueue: return {0, 7};
-    case HookKind::Interlace: return {1, 2};
-    case HookKind::InterlaceReversed: return {0, 3};
-    case HookKind::NoArguments: break;
-    }
-    return {0, 0};
-}
-
-const char *ValueSyntax(HookKind kind)
-{
-    switch (kind) {
-    case HookKind::LifeCycle: return "SLOT [HOST1 [HOST3]]";
-    case HookKind::PreQueue: return "[HOST1 .. HOST7]";
-    case HookKind::Interlace: return "OPTION [HOST]";
-    case HookKind::InterlaceReversed: return "[HOST1 [HOST2 [HOST3]]]";
-    case HookKind::NoArguments: break;
-    }
-    return "no values";
-}
-
 bool ParseValue(const std::string &word, std::uint32_t &value)
 {
     // Base 10 unless 0x: a leading zero does not mean octal here.
@@ -51,6 +22,28 @@ bool ParseValue(const std::string &word, std::uint32_t &value)
     if (errno != 0 || *end != '\0' || parsed > 0xFFFFFFFFull)
         return false;
     value = static_cast<std::uint32_t>(parsed);
+    return true;
+}
+
+
+// The numbers in the order the command line gives them (the slot or option first) put
+// into the hook's argument order; false when there are too few or too many.
+bool PlaceValues(const ArgumentList &arguments, const std::vector<std::uint32_t> &given,
+                 std::vector<std::uint32_t> &values)
+{
+    std::vector<std::size_t> order;   // the argument each given number goes to
+    for (std::size_t i = 0; i < arguments.count; ++i)
+        if (IsLeading(arguments.roles[i]))
+            order.push_back(i);
+    const std::size_t required = order.size();
+    for (std::size_t i = 0; i < arguments.count; ++i)
+        if (arguments.roles[i] == ArgumentRole::Host)
+            order.push_back(i);
+    if (given.size() < required || given.size() > order.size())
+        return false;
+    values.assign(order.size(), 0);
+    for (std::size_t i = 0; i < given.size(); ++i)
+        values[order[i]] = given[i];
     return true;
 }
 
@@ -69,22 +62,30 @@ bool ParseHookCall(const std::string &text, HookCall &call, std::string &error)
         error = "unknown hook \"" + Escaped(name) + "\"";
         return false;
     }
-    const ValueCounts counts = CountsFor(call.hook->kind);
-    call.values.clear();
+    std::vector<std::uint32_t> given;
     for (std::string word; words >> word;) {
         std::uint32_t value = 0;
         if (!ParseValue(word, value)) {
             error = "\"" + Escaped(word) + "\" is not a 32-bit unsigned number";
             return false;
         }
-        call.values.push_back(value);
+        given.push_back(value);
     }
-    if (call.values.size() < counts.required || call.values.size() > counts.allowed) {
-        error = std::string(call.hook->shortName) + " takes " + ValueSyntax(call.hook->kind);
+    const ArgumentList &arguments = ArgumentsOf(call.hook->kind);
+    if (!PlaceValues(arguments, given, call.values)) {
+        error = std::string(call.hook->shortName) + " takes " + arguments.syntax;
         return false;
     }
-    call.values.resize(counts.allowed, 0);
     return true;
+}
+
+std::uint32_t LeadingValue(const HookCall &call)
+{
+    const ArgumentList &arguments = ArgumentsOf(call.hook->kind);
+    for (std::size_t i = 0; i < arguments.count; ++i)
+        if (IsLeading(arguments.roles[i]))
+            return call.values[i];
+    return 0;
 }
 
 std::string CallLabel(const HookCall &call)
@@ -99,27 +100,15 @@ std::string CallLabel(const HookCall &call)
 
 std::string DescribeArguments(const HookCall &call)
 {
-    const std::vector<std::uint32_t> &v = call.values;
-    std::ostringstream out;
-    switch (call.hook->kind) {
-    case HookKind::LifeCycle:
-        out << '(' << v[1] << ", " << v[0] << ", " << v[2] << ", A, B)";
-        break;
-    case HookKind::PreQueue:
-        out << '(';
-        for (std::uint32_t value : v)
-            out << value << ", ";
-        out << "&value)";
-        break;
-    case HookKind::Interlace:
-        out << '(' << v[1] << ", " << v[0] << ')';
-        break;
-    case HookKind::InterlaceReversed:
-        out << '(' << v[0] << ", " << v[1] << ", " << v[2] << ')';
-        break;
-    case HookKind::NoArguments:
-        out << "()";
-        break;
+    const ArgumentList &arguments = ArgumentsOf(call.hook->kind);
+    std::string text = "(";
+    for (std::size_t i = 0; i < arguments.count; ++i) {
+        const ArgumentRole role = arguments.roles[i];
+        text += i > 0 ? ", " : "";
+        text += IsNumber(role) ? std::to_string(call.values[i])
+                : role == ArgumentRole::SurfaceA ? "A"
+                : role == ArgumentRole::SurfaceB ? "B"
+                                                 : "&value";
     }
-    return out.str();
+    return text + ")";
 }

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "hook_arguments.h"
 #include "hook_table.h"
 
 struct HookCall {
     const HookInfo *hook = nullptr;
-    // In the order the command line takes them, padded with zeros to the full count:
-    // life-cycle: slot, host1, host3; PreQueue: host1..host7; interlace: option, host;
-    // InterlaceReversed: host1..host3.
+    // The numbers the hook takes, in its own argument order (hook_arguments.h), those the
+    // call left out zero; pavhost's surfaces and PreQueue's value come after them.
     std::vector<std::uint32_t> values;
 };
 
-// The slot of a life-cycle call, the option of an interlace call.
-inline std::uint32_t LeadingValue(const HookCall &call) { return call.values.empty() ? 0 : call.values[0]; }
+// The slot of a life-cycle call, the option of an interlace call; 0 for the others.
+std::uint32_t LeadingValue(const HookCall &call);
 
 // Parses "PostStart 0", "Pav_DD7InterlaceStart 0", "PreQueue"; numbers decimal or 0x hex.
 // On failure returns false and says why in `error`.

@@ -23,10 +23,10 @@ public:
     PluginModule &operator=(const PluginModule &) = delete;
 
     // Loads `path` and checks every hook's name and ordinal; on failure says why in `error`.
-    bool Load(const std::string &path, std::string &error);
+    bool LoadAndCheckExports(const std::string &path, std::string &error);
 
     // Calls the hook; a PreQueue call gets `value` as its 8th argument.
-    std::uint32_t Call(const HookCall &call, const HostSurfaces &surfaces, std::uint32_t *value) const;
+    std::uint32_t CallHook(const HookCall &call, const HostSurfaces &surfaces, std::uint32_t *value) const;
 
 private:
     HMODULE module_ = nullptr;

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr double LongHoldMs = 1500;
-constexpr double ShortHoldMs = 500;
-
 constexpr Expectation Nothing = {ResultOk, band::Code::None, 0, false};
 constexpr Expectation Refused = {ResultFailed, band::Code::None, 0, false};
 
@@ -27,7 +24,7 @@ Expectation RuleModel::Next(const HookCall &call)
         if (number != 0)
             return Refused;
         const bool start = call.hook->id == HookId::InterlaceStart;
-        return Shows(start ? band::Code::Interlace : band::Code::Stop, LongHoldMs, HoldPlace::Window);
+        return Shows(start ? band::Code::Interlace : band::Code::Stop, band::LongHoldMs, HoldPlace::Window);
     }
     case HookKind::InterlaceReversed:
         return Refused;
@@ -36,15 +33,18 @@ Expectation RuleModel::Next(const HookCall &call)
     case HookKind::LifeCycle:
         break;
     }
+    return NextLifeCycle(call.hook->id, number);
+}
 
+Expectation RuleModel::NextLifeCycle(HookId id, std::uint32_t number)
+{
     // The hooks that do nothing ignore their slot too; only the slot hooks refuse one past the four.
-    const HookId id = call.hook->id;
     const bool slotHook = id == HookId::PostInitialize || id == HookId::PostInitializeEx ||
                           id == HookId::PreDeinitialize || id == HookId::PostStart || id == HookId::PostDisplay ||
                           id == HookId::PrePause;
     if (!slotHook)
         return Nothing;
-    if (number >= SlotCount)
+    if (number >= band::SlotCount)
         return {ResultBadSlot, band::Code::None, 0, false};
     Slot &slot = slots_[number];
     switch (id) {
@@ -53,16 +53,16 @@ Expectation RuleModel::Next(const HookCall &call)
         slot = {true, false};
         return Nothing;
     case HookId::PostStart:
-        return slot.active ? Shows(band::Code::Start, LongHoldMs) : Nothing;
+        return slot.active ? Shows(band::Code::Start, band::LongHoldMs) : Nothing;
     case HookId::PostDisplay:
         if (slot.startShown)
             return Nothing;
         slot.startShown = true;
-        return Shows(band::Code::Start, LongHoldMs);
+        return Shows(band::Code::Start, band::LongHoldMs);
     case HookId::PrePause:
-        return slot.active ? Shows(band::Code::Stop, ShortHoldMs) : Nothing;
+        return slot.active ? Shows(band::Code::Stop, band::ShortHoldMs) : Nothing;
     default:   // PreDeinitialize
         slot = {};
-        return Shows(band::Code::Stop, ShortHoldMs);
+        return Shows(band::Code::Stop, band::ShortHoldMs);
     }
 }

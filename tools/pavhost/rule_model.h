@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "band_decoder.h"
+#include "band_facts.h"
 #include "hook_call.h"
 
 // Where a code is held, which decides how late its end may be (call_check.h).
@@ -27,10 +28,12 @@ public:
     Expectation Next(const HookCall &call);
 
 private:
+    // A life-cycle hook's expectation, by its slot's state.
+    Expectation NextLifeCycle(HookId id, std::uint32_t slot);
+
     struct Slot {
         bool active = false;
         bool startShown = false;
     };
-    static constexpr std::uint32_t SlotCount = 4;
-    Slot slots_[SlotCount];
+    Slot slots_[band::SlotCount];
 };

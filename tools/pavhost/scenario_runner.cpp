@@ -6,6 +6,7 @@
 #include "call_check.h"
 #include "counter_clock.h"
 #include "direct_draw_host.h"
+#include "exit_status.h"
 #include "host_window.h"
 #include "plugin_module.h"
 #include "png_capture.h"
@@ -24,10 +25,10 @@ constexpr DWORD FrameMs = PresentPeriodMs;
 // What PreQueue's value holds before the call, so that the clearing shows.
 constexpr std::uint32_t ValueBeforePreQueue = 0xA5A5A5A5;
 
-int Fail(const std::string &error)
+ExitStatus Fail(const std::string &error)
 {
     std::fprintf(stderr, "pavhost: %s\n", error.c_str());
-    return 1;
+    return ExitStatus::Failed;
 }
 
 class Stage {
@@ -82,7 +83,7 @@ CallRecord MakeCall(const CallSetting &setting, const HookCall &call, Watched wa
     std::unique_ptr<StretchPresenter> presenter =
         setting.stretched ? std::make_unique<StretchPresenter>(setting.host) : nullptr;
     const LONGLONG start = Timestamp();
-    record.result = setting.plugin.Call(call, setting.surfaces, &record.valueAfter);
+    record.result = setting.plugin.CallHook(call, setting.surfaces, &record.valueAfter);
     const LONGLONG end = Timestamp();
     // The monitor's last sample sees the picture as the call left it, once presented.
     if (presenter)
@@ -111,19 +112,45 @@ std::string DescribeSurfaceB(Target target)
     return offscreen;
 }
 
+// Makes the calls one at a time, the picture moving between them, each written to the
+// timeline, added to the summary and, for --check, compared with the rules. False with
+// the reason when a capture cannot be written or the window is closed.
+bool MakeCalls(const Options &options, const CallSetting &setting, Stage &stage, TimelineWriter &timeline,
+               RunSummary &summary, std::string &error)
+{
+    RuleModel model;
+    for (std::size_t i = 0; i < options.calls.size(); ++i) {
+        const Watched watched = WatchedFor(options.calls[i], options.target);
+        CallRecord record = MakeCall(setting, options.calls[i], watched);
+        record.number = static_cast<int>(i) + 1;
+        timeline.Call(record);
+        AddToSummary(record, summary);
+        if (setting.capture &&
+            !WriteCallCaptures(options.captureDir, record, ReadWholePicture(watched, setting.surfaceBMemory), error))
+            return false;
+        if (options.check)
+            for (const std::string &difference :
+                 CompareCall(record, model.Next(options.calls[i]), watched != Watched::Screen, setting.stretched))
+                summary.failures.push_back(difference);
+        if (!stage.Animate(BetweenCallsMs)) {
+            error = "the window was closed after " + std::to_string(summary.calls) + " of " +
+                    std::to_string(options.calls.size()) + " calls";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-int RunScenario(const Options &options)
+ExitStatus RunScenario(const Options &options)
 {
     std::string error;
     const std::string dllPath = options.dllPath.empty() ? DllBesideProgram() : options.dllPath;
     PluginModule plugin;
-    if (!plugin.Load(dllPath, error))
+    if (!plugin.LoadAndCheckExports(dllPath, error))
         return Fail(error);
-    // The capture folder was checked with the command line, before the plug-in was loaded.
-    const bool capture = !options.captureDir.empty();
     const bool stretched = options.target == Target::Stretched;
-
     HWND window = CreateHostWindow(stretched);
     if (window == nullptr)
         return Fail("cannot create the window (error " + std::to_string(GetLastError()) + ")");
@@ -135,31 +162,17 @@ int RunScenario(const Options &options)
     const RunDescription run = {dllPath, DescribeSurfaceB(options.target), stretched};
     timeline->Begin(run);
     Stage stage(host);
-    RuleModel model;
-    RunSummary summary;
-    summary.checked = options.check;
-    bool windowOpen = stage.Animate(FirstShowMs);
+    if (!stage.Animate(FirstShowMs))
+        return Fail("the window was closed after 0 of " + std::to_string(options.calls.size()) + " calls");
     const HostSurfaces surfaces = {host.Primary(),
                                    options.target == Target::Screen ? host.Primary() : host.Picture()};
-    const CallSetting setting = {plugin, host, stretched, surfaces, host.PictureMemory(), capture, Timestamp()};
-    for (std::size_t i = 0; i < options.calls.size() && windowOpen; ++i) {
-        const Watched watched = WatchedFor(options.calls[i], options.target);
-        CallRecord record = MakeCall(setting, options.calls[i], watched);
-        record.number = static_cast<int>(i) + 1;
-        timeline->Call(record);
-        AddToSummary(record, summary);
-        if (capture &&
-            !WriteCallCaptures(options.captureDir, record, ReadWholePicture(watched, setting.surfaceBMemory), error))
-            return Fail(error);
-        if (options.check)
-            for (const std::string &difference :
-                 CompareCall(record, model.Next(options.calls[i]), watched != Watched::Screen, stretched))
-                summary.failures.push_back(difference);
-        windowOpen = stage.Animate(BetweenCallsMs);
-    }
-    if (!windowOpen)
-        return Fail("the window was closed after " + std::to_string(summary.calls) + " of " +
-                    std::to_string(options.calls.size()) + " calls");
+    // The capture folder was checked with the command line, before the plug-in was loaded.
+    const CallSetting setting = {plugin,   host, stretched, surfaces, host.PictureMemory(), !options.captureDir.empty(),
+                                 Timestamp()};
+    RunSummary summary;
+    summary.checked = options.check;
+    if (!MakeCalls(options, setting, stage, *timeline, summary, error))
+        return Fail(error);
     timeline->End(run, summary);
-    return summary.failures.empty() ? 0 : 1;
+    return summary.failures.empty() ? ExitStatus::Done : ExitStatus::Failed;
 }

@@ -3,6 +3,6 @@
 #pragma once
 
 #include "command_line.h"
+#include "exit_status.h"
 
-// The process's exit status: 0 when all went (and checked) well.
-int RunScenario(const Options &options);
+ExitStatus RunScenario(const Options &options);

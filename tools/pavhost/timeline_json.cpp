@@ -2,11 +2,12 @@
 #include <sstream>
 
 #include "call_check.h"
-#include "timeline.h"
 #include "json_text.h"
+#include "timeline.h"
 
 namespace {
 
+// Times and rates in fixed decimals; their names end in their unit.
 std::string Number(double value)
 {
     char text[32];
@@ -20,6 +21,31 @@ void PrintLine(const std::ostringstream &line)
     std::fflush(stdout);
 }
 
+std::string Seen(const MonitorReport &seen)
+{
+    std::string text = "[";
+    for (const CodeSighting &sighting : seen.sightings)
+        text += (text.size() > 1 ? "," : "") + std::string("{\"code\":") + JsonQuoted(band::CodeName(sighting.code)) +
+                ",\"at_ms\":" + Number(sighting.atMs) + ",\"for_ms\":" + Number(sighting.forMs) + "}";
+    return text + "]";
+}
+
+std::string Values(const HookCall &call)
+{
+    std::string text = "[";
+    for (std::uint32_t value : call.values)
+        text += (text.size() > 1 ? "," : "") + std::to_string(value);
+    return text + "]";
+}
+
+std::string Strings(const std::vector<std::string> &items)
+{
+    std::string text = "[";
+    for (const std::string &item : items)
+        text += (text.size() > 1 ? "," : "") + JsonQuoted(item);
+    return text + "]";
+}
+
 class JsonTimeline : public TimelineWriter {
 public:
     void Begin(const RunDescription &) override {}
@@ -27,41 +53,34 @@ public:
     void Call(const CallRecord &record) override
     {
         std::ostringstream line;
-        line << "{\"call\":" << record.number << ",\"atMs\":" << Number(record.atMs)
+        line << "{\"kind\":\"call\",\"number\":" << record.number << ",\"at_ms\":" << Number(record.atMs)
              << ",\"hook\":" << JsonQuoted(record.call.hook->shortName)
-             << ",\"arguments\":" << JsonQuoted(DescribeArguments(record.call)) << ",\"values\":[";
-        for (std::size_t i = 0; i < record.call.values.size(); ++i)
-            line << (i > 0 ? "," : "") << record.call.values[i];
-        line << "],\"result\":" << JsonQuoted(ResultName(record.result)) << ",\"resultCode\":" << JsonQuoted(Hex(record.result))
-             << ",\"tookMs\":" << Number(record.tookMs);
+             << ",\"arguments\":" << JsonQuoted(DescribeArguments(record.call)) << ",\"values\":" << Values(record.call)
+             << ",\"result\":" << JsonQuoted(ResultName(record.result))
+             << ",\"result_code\":" << JsonQuoted(Hex(record.result)) << ",\"took_ms\":" << Number(record.tookMs);
         if (record.call.hook->kind == HookKind::PreQueue)
-            line << ",\"valueBefore\":" << JsonQuoted(Hex(record.valueBefore))
-                 << ",\"valueAfter\":" << JsonQuoted(Hex(record.valueAfter));
-        line << ",\"watched\":" << JsonQuoted(WatchedName(record.watched)) << ",\"seen\":[";
-        for (std::size_t i = 0; i < record.seen.sightings.size(); ++i) {
-            const CodeSighting &sighting = record.seen.sightings[i];
-            line << (i > 0 ? "," : "") << "{\"code\":" << JsonQuoted(band::CodeName(sighting.code))
-                 << ",\"atMs\":" << Number(sighting.atMs) << ",\"forMs\":" << Number(sighting.forMs) << "}";
-        }
-        line << "],\"samples\":" << record.seen.samples << ",\"failedReads\":" << record.seen.failedReads
-             << ",\"bandKept\":" << (record.seen.bandKept ? "true" : "false") << "}";
+            line << ",\"value_before\":" << JsonQuoted(Hex(record.valueBefore))
+                 << ",\"value_after\":" << JsonQuoted(Hex(record.valueAfter));
+        line << ",\"watched\":" << JsonQuoted(WatchedName(record.watched)) << ",\"seen\":" << Seen(record.seen)
+             << ",\"samples\":" << record.seen.samples << ",\"failed_reads\":" << record.seen.failedReads
+             << ",\"band_kept\":" << (record.seen.bandKept ? "true" : "false") << "}";
         PrintLine(line);
     }
 
     void End(const RunDescription &run, const RunSummary &summary) override
     {
         std::ostringstream line;
-        line << "{\"summary\":true,\"dll\":" << JsonQuoted(run.dllPath) << ",\"surfaceB\":" << JsonQuoted(run.surfaceB)
-             << ",\"calls\":" << summary.calls << ",\"samplesPerMs\":" << Number(summary.Overall().PerMs())
-             << ",\"surfaceSamplesPerMs\":" << Number(summary.surface.PerMs())
-             << ",\"screenSamplesPerMs\":" << Number(summary.screen.PerMs()) << ",\"failedReads\":" << summary.failedReads;
-        if (summary.checked) {
+        line << "{\"kind\":\"summary\",\"dll\":" << JsonQuoted(run.dllPath)
+             << ",\"surface_b\":" << JsonQuoted(run.surfaceB) << ",\"calls\":" << summary.calls
+             << ",\"samples_per_ms\":" << Number(summary.Overall().PerMs())
+             << ",\"surface_b_samples_per_ms\":" << Number(summary.surface.PerMs())
+             << ",\"surface_b_span_ms\":" << Number(summary.surface.spanMs)
+             << ",\"screen_samples_per_ms\":" << Number(summary.screen.PerMs())
+             << ",\"screen_span_ms\":" << Number(summary.screen.spanMs) << ",\"failed_reads\":" << summary.failedReads;
+        if (summary.checked)
             line << ",\"check\":" << JsonQuoted(summary.failures.empty() ? "passed" : "failed")
-                 << ",\"holdTolerance\":" << JsonQuoted(HoldToleranceText(run.stretched)) << ",\"failures\":[";
-            for (std::size_t i = 0; i < summary.failures.size(); ++i)
-                line << (i > 0 ? "," : "") << JsonQuoted(summary.failures[i]);
-            line << "]";
-        }
+                 << ",\"holds_within\":" << JsonQuoted(HoldToleranceText(run.stretched))
+                 << ",\"failures\":" << Strings(summary.failures);
         line << "}";
         PrintLine(line);
     }

@@ -23,10 +23,10 @@ class TextTimeline : public TimelineWriter {
 public:
     void Begin(const RunDescription &run) override
     {
-        std::printf("pavhost: %s; surface A: the primary surface; surface B: %s\n", run.dllPath.c_str(),
+        std::printf("dll: %s; surface A: the primary surface; surface B: %s\n", run.dllPath.c_str(),
                     run.surfaceB.c_str());
-        std::printf("%4s %11s  %-38s %-35s %10s  %s\n", "call", "at", "hook and arguments", "result", "took",
-                    "monitor saw");
+        std::printf("%6s %11s  %-38s %-35s %10s  %s\n", "number", "at", "hook and arguments", "result", "took",
+                    "seen");
     }
 
     void Call(const CallRecord &record) override
@@ -34,16 +34,16 @@ public:
         const std::string hook = std::string(record.call.hook->shortName) + DescribeArguments(record.call);
         std::string seen = std::string(WatchedName(record.watched)) + ": " + DescribeSeen(record.seen);
         if (record.call.hook->kind == HookKind::PreQueue)
-            seen += "; value " + Hex(record.valueBefore) + " -> " + Hex(record.valueAfter);
-        std::printf("%4d %8.1f ms  %-38s %-35s %7.2f ms  %s\n", record.number, record.atMs, hook.c_str(),
+            seen += "; value before " + Hex(record.valueBefore) + ", value after " + Hex(record.valueAfter);
+        std::printf("%6d %8.1f ms  %-38s %-35s %7.2f ms  %s\n", record.number, record.atMs, hook.c_str(),
                     DescribeResult(record.result).c_str(), record.tookMs, seen.c_str());
         std::fflush(stdout);
     }
 
     void End(const RunDescription &run, const RunSummary &summary) override
     {
-        std::printf("monitor: %.1f samples per ms (surface B %.1f over %.0f ms, screen %.1f over %.0f ms); "
-                    "%ld reads failed\n",
+        std::printf("monitor: %.1f samples per ms (surface B %.1f over a span of %.0f ms, screen %.1f over a span "
+                    "of %.0f ms); %ld failed reads\n",
                     summary.Overall().PerMs(), summary.surface.PerMs(), summary.surface.spanMs,
                     summary.screen.PerMs(), summary.screen.spanMs, summary.failedReads);
         if (!summary.checked)

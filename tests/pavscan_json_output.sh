@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# pavscan's --json output on real inputs, held against docs/json.md by json_lines_check.cmake:
+#   tests/pavscan_json_output.sh PAVSCAN WORKDIR
+# A video with a code at the top rows and --expect, the same band stretched twice as tall
+# (read away from the top rows), and a still picture.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+pavscan="${1:?usage: pavscan_json_output.sh PAVSCAN WORKDIR}"
+work="${2:?usage: pavscan_json_output.sh PAVSCAN WORKDIR}"
+source "$here/../scripts/band_rows.sh"
+mkdir -p "$work"
+
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+codes="$(band_rows 'between(t,0.5,1.999)' 0x00FF00)$(band_rows 'between(t,2.5,2.999)' black)"
+ff -f lavfi -i "color=c=gray:s=64x32:r=30:d=4,format=rgb24${codes}" -c:v ffv1 "$work/top.mkv"
+ff -i "$work/top.mkv" -vf scale=64:64:flags=neighbor -c:v ffv1 "$work/stretched.mkv"
+ff -i "$work/top.mkv" -ss 1 -frames:v 1 "$work/still.png"
+
+# check NAME ARGUMENTS...: pavscan's output for ARGUMENTS (its status aside) as the document says.
+check() {
+  local name=$1
+  shift
+  "$pavscan" --json "$@" >"$work/$name.jsonl" || [ $? -eq 1 ]
+  cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$work/$name.jsonl" \
+    -P "$here/json_lines_check.cmake"
+}
+check top --expect start,stop:500 "$work/top.mkv"
+check expect_failed --expect stop "$work/top.mkv"
+check stretched "$work/stretched.mkv"
+check still "$work/still.png"
+
+# The checker itself: each of these lines, from a good one by one fault, must be refused.
+good='{"kind":"summary","code_count":1,"codes":["start"],"transitions":0,"frames":1,"duration_s":0.0400,"away_from_top":null}'
+faults=(
+  "${good%\}},\"extra\":1}"                       # a field the document does not name
+  "${good/\"duration_s\"/\"durationS\"}"          # camelCase
+  "${good/,\"frames\":1/}"                        # an always field missing
+  "${good/\"frames\":1/\"frames\":1.0}"           # a count that is not an integer
+  "${good/\"away_from_top\":null/\"away_from_top\":{\"codes\":1}}"   # a nested object short
+  "${good/\"kind\":\"summary\",/}"                # no kind
+  "{\"code_count\":1,${good#\{}"                  # kind not first
+  "${good/summary/sumary}"                        # a kind not documented
+  "${good%\}}"                                    # not JSON
+)
+for fault in "${faults[@]}"; do
+  printf '%s\n%s\n' "$good" "$fault" >"$work/fault.jsonl"
+  if cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$work/fault.jsonl" \
+    -P "$here/json_lines_check.cmake" >"$work/fault.log" 2>&1; then
+    echo "json_lines_check.cmake took a faulty line: $fault" >&2
+    exit 1
+  fi
+done
+printf '%s\n' "$good" >"$work/good.jsonl"
+cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$work/good.jsonl" -P "$here/json_lines_check.cmake"
