@@ -46,9 +46,9 @@ band_filters() {
     interlace+="+$(during $((at + 200)) $((at + 289)))"
     black+="+$(during $((at + 290)) $((at + 291)))"
   done
-  band_rows "${start#+}" 0x00FF00
-  band_rows "${interlace#+}" red
-  band_rows "${stop#+}" black
+  band_rows "${start#+}" start
+  band_rows "${interlace#+}" interlace
+  band_rows "${stop#+}" stop
   solid_band "${red#+}" red
   solid_band "${white#+}" white
   solid_band "${black#+}" black

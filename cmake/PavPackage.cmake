@@ -6,7 +6,7 @@
 #   include/   the public header and its version header
 #   lib/       the import libraries for MinGW and MSVC and the module-definition file
 #   examples/  the example host's source
-#   docs/      the hosts guide
+#   docs/      the hosts guide and the tools' JSON Lines
 #   README.md (packaging/README.md), CHANGELOG.md, LICENSE, THIRD-PARTY-NOTICES.txt
 #   SHA256SUMS of every other file
 # Two builds of one commit give the same ZIP byte for byte (packaging/write_zip.cmake).
@@ -36,7 +36,7 @@ if(TARGET pav_msvc_import_library)
   install(FILES ${PROJECT_BINARY_DIR}/lib/PavLum_DD7.lib DESTINATION lib)
 endif()
 install(FILES examples/minimal_host.c DESTINATION examples)
-install(FILES docs/hosts.md DESTINATION docs)
+install(FILES docs/hosts.md docs/json.md DESTINATION docs)
 install(FILES packaging/README.md CHANGELOG.md LICENSE THIRD-PARTY-NOTICES.txt DESTINATION .)
 
 # CPack stages the files above; the script makes the ZIP, which CPack's own ZIP

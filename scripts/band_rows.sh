@@ -1,8 +1,14 @@
 # Sourced by the scripts that paint the plug-in's band with FFmpeg.
-# band_rows ENABLE ROW14: one drawbox per band row, shown while the expression ENABLE
-# holds; row 14 in ROW14 (0x00FF00 start, red interlace, black stop).
+# band_rows ENABLE CODE: one drawbox per band row of CODE (start, interlace or stop), shown
+# while the expression ENABLE holds. FFmpeg's "green" is 0x008000, so the band's is spelt out.
 band_rows() {
-  local enable=$1 row14=$2
+  local enable=$1 code=$2 row14
+  case "$code" in
+    start) row14=0x00FF00 ;;
+    interlace) row14=red ;;
+    stop) row14=black ;;
+    *) echo "band_rows: no code \"$code\" (start, interlace or stop)" >&2; return 2 ;;
+  esac
   local colours=(red black red black red black red black 0x00FF00 black yellow black yellow black "$row14" black)
   local row filters=""
   for row in "${!colours[@]}"; do

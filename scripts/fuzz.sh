@@ -18,7 +18,7 @@ seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus" "$build/crashes"
 source scripts/band_rows.sh
-band="format=yuv444p$(band_rows 1 0x00FF00)"
+band="format=yuv444p$(band_rows 1 start)"
 seed() {   # seed FILE FFMPEG-OUTPUT-OPTIONS...
   local file="$1"; shift
   ffmpeg -v error -y -f lavfi -i "testsrc2=s=32x24:r=10:d=1.6" -vf "$band" "$@" "$seeds/$file"

@@ -45,6 +45,7 @@ bin/PavLum_DD7.dll.debug
 bin/pavhost.exe
 bin/pavscan.exe
 docs/hosts.md
+docs/json.md
 examples/minimal_host.c
 include/PavLum_DD7.h
 include/PavLum_DD7_version.h

@@ -45,10 +45,11 @@ std::string Hex(band::Rgb rgb)
     return text;
 }
 
-// The filters band_rows prints for `row14`, sourced from the script by bash.
-std::string BandRowsFilters(const std::string &row14)
+// The filters band_rows prints for the code named `code`, sourced from the script by bash.
+std::string BandRowsFilters(const std::string &code)
 {
-    const std::string command = "bash -c '. \"" PAV_SOURCE_DIR "/scripts/band_rows.sh\" && band_rows 1 " + row14 + "'";
+    const std::string command =
+        "bash -c '. \"" PAV_SOURCE_DIR "/scripts/band_rows.sh\" && band_rows 1 " + code + "' 2>/dev/null";
     std::string out;
     if (FILE *pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -80,7 +81,7 @@ TEST(BandRowsScript, PaintsEveryRowOfEveryCodeInTheTablesColour)
 {
     for (band::Code code : band::AllCodes) {
         const auto rows = band::CodePaletteRows(code);
-        const std::vector<Drawn> boxes = Boxes(BandRowsFilters(Hex(rows[band::DistinguishingRow].rgb)));
+        const std::vector<Drawn> boxes = Boxes(BandRowsFilters(band::CodeName(code)));
         ASSERT_EQ(boxes.size(), static_cast<std::size_t>(band::BandRows)) << band::CodeName(code);
         for (int row = 0; row < band::BandRows; ++row) {
             const Drawn &box = boxes[static_cast<std::size_t>(row)];
@@ -89,6 +90,13 @@ TEST(BandRowsScript, PaintsEveryRowOfEveryCodeInTheTablesColour)
             EXPECT_EQ(Hex(box.colour), Hex(expected)) << band::CodeName(code) << " row " << row;
         }
     }
+}
+
+// A name that is no code paints nothing, rather than a band whose row 14 is left out.
+TEST(BandRowsScript, PaintsNothingForANameThatIsNoCode)
+{
+    for (const char *name : {"none", "green", "Start", "\"\""})
+        EXPECT_EQ(BandRowsFilters(name), "") << name;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "pavscan_inputs.h"
 #include "pavscan_run.h"
+#include "timing_budgets.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST(PavscanInputReach, AFilterGraphThatStallsEndsWithItsReason)
         EXPECT_EQ(
             run.err.rfind("pavscan: movie=" + joined + ": not a readable video: its filter graph stalled after ", 0), 0u)
             << firstSeconds << " s: " << run.err;
-        EXPECT_LT(run.seconds, 30) << firstSeconds << " s: it ends rather than waits";
+        EXPECT_LT(run.seconds, timing::StalledInputEndsSeconds) << firstSeconds << " s: it ends rather than waits";
     }
 }
 

@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include "band_facts.h"
+#include "band_row_lists.h"
 #include "pavscan_run.h"
+#include "rgb_picture.h"
 
 TemporaryFolder::TemporaryFolder(const std::string &prefix)
 {
@@ -57,13 +59,12 @@ std::string ShellQuoted(const std::string &text)
 
 void WriteBandPng(const std::string &path, band::Code code)
 {
-    std::vector<band::Rgb> pixels;
-    for (int y = 0; y < BandPictureHeight; ++y)
-        for (int x = 0; x < BandPictureWidth; ++x)
-            pixels.push_back(y < 16 ? band::CodePaletteRows(code)[y].rgb
-                                    : band::Rgb{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 4),
-                                                128});
-    stbi_write_png(path.c_str(), BandPictureWidth, BandPictureHeight, 3, pixels.data(), BandPictureWidth * 3);
+    RgbPicture ramp(BandPictureWidth, BandPictureHeight);
+    for (int y = 0; y < ramp.height; ++y)
+        for (int x = 0; x < ramp.width; ++x)
+            ramp.at(x, y) = {static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 4), 128};
+    const RgbPicture picture = Painted({band::CodeName(code), CodeColours(code)}, ramp);
+    stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.pixels.data(), picture.width * 3);
 }
 
 std::string MakeBandVideo(const std::string &path, band::Code code, const std::string &encoding)

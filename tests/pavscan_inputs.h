@@ -37,7 +37,7 @@ std::string ShellQuoted(const std::string &text);
 // Band pictures and videos are this size.
 constexpr int BandPictureWidth = 96, BandPictureHeight = 48;
 
-// A PNG whose top 16 rows spell `code` above a colour ramp.
+// A PNG whose band spells `code` above a colour ramp.
 void WriteBandPng(const std::string &path, band::Code code);
 
 // One second at 30 frames a second showing `code` throughout, encoded by ffmpeg with

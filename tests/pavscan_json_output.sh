@@ -11,7 +11,7 @@ source "$here/../scripts/band_rows.sh"
 mkdir -p "$work"
 
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
-codes="$(band_rows 'between(t,0.5,1.999)' 0x00FF00)$(band_rows 'between(t,2.5,2.999)' black)"
+codes="$(band_rows 'between(t,0.5,1.999)' start)$(band_rows 'between(t,2.5,2.999)' stop)"
 ff -f lavfi -i "color=c=gray:s=64x32:r=30:d=4,format=rgb24${codes}" -c:v ffv1 "$work/top.mkv"
 ff -i "$work/top.mkv" -vf scale=64:64:flags=neighbor -c:v ffv1 "$work/stretched.mkv"
 ff -i "$work/top.mkv" -ss 1 -frames:v 1 "$work/still.png"

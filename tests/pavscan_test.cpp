@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "band_facts.h"
+#include "band_row_lists.h"
 #include "pavscan_run.h"
+#include "rgb_picture.h"
 
 namespace {
 
@@ -19,27 +20,10 @@ constexpr int Width = 30, Height = 20;
 
 using band::Rgb;
 
-struct Image {
-    std::vector<Rgb> pixels;   // top row first
-};
-
-Image Scenery()
-{
-    Image image{std::vector<Rgb>(Width * Height)};
-    std::minstd_rand noise(3);
-    for (Rgb &pixel : image.pixels)
-        pixel = {static_cast<std::uint8_t>(noise()), static_cast<std::uint8_t>(noise()),
-                 static_cast<std::uint8_t>(noise())};
-    return image;
-}
-
 // Scenery under the band of `code`.
-Image WithBand(band::Code code)
+RgbPicture WithBand(band::Code code)
 {
-    Image image = Scenery();
-    for (int y = 0; y < 16; ++y)
-        std::fill_n(image.pixels.begin() + y * Width, Width, band::CodePaletteRows(code)[y].rgb);
-    return image;
+    return Painted({band::CodeName(code), CodeColours(code)}, Width, Height);
 }
 
 void PutLittleEndian(std::string &bytes, std::uint32_t value, int size)
@@ -63,13 +47,13 @@ std::string BmpHeaders(std::uint32_t width, std::uint32_t height)
 }
 
 // A 24-bit bottom-up BMP, written out field by field.
-std::string Bmp(const Image &image)
+std::string Bmp(const RgbPicture &image)
 {
     const std::uint32_t rowBytes = (Width * 3 + 3) / 4 * 4;
     std::string bytes = BmpHeaders(Width, Height);
     for (int y = Height - 1; y >= 0; --y) {
         for (int x = 0; x < Width; ++x) {
-            const Rgb pixel = image.pixels[y * Width + x];
+            const Rgb pixel = image.at(x, y);
             bytes += {static_cast<char>(pixel.b), static_cast<char>(pixel.g), static_cast<char>(pixel.r)};
         }
         bytes.append(rowBytes - Width * 3, '\0');
@@ -77,7 +61,7 @@ std::string Bmp(const Image &image)
     return bytes;
 }
 
-void WritePng(const std::string &path, const Image &image)
+void WritePng(const std::string &path, const RgbPicture &image)
 {
     ASSERT_NE(stbi_write_png(path.c_str(), Width, Height, 3, image.pixels.data(), Width * 3), 0) << path;
 }
@@ -86,7 +70,7 @@ TEST(Pavscan, PrintsTheCodeAndEveryRowOfGoodFiles)
 {
     WriteFile("pavscan_start.bmp", Bmp(WithBand(band::Code::Start)));
     WritePng("pavscan_interlace.png", WithBand(band::Code::Interlace));
-    WriteFile("pavscan_scenery.bmp", Bmp(Scenery()));
+    WriteFile("pavscan_scenery.bmp", Bmp(Scenery(Width, Height)));
 
     const struct {
         const char *file;
@@ -102,7 +86,8 @@ TEST(Pavscan, PrintsTheCodeAndEveryRowOfGoodFiles)
         EXPECT_EQ(run.exitStatus, c.exitStatus) << c.file;
         EXPECT_EQ(run.out.rfind(c.verdict, 0), 0u) << c.file << ":\n" << run.out;
         EXPECT_NE(run.out.find(c.row14), std::string::npos) << c.file << ":\n" << run.out;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 18) << "verdict, heading, 16 rows:\n" << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2 + band::BandRows)
+            << "verdict, heading, 16 rows:\n" << run.out;
         EXPECT_EQ(run.err, "") << c.file;
     }
 }

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "band_facts.h"
+#include "band_row_lists.h"
 #include "pavscan_inputs.h"
 #include "pavscan_run.h"
+#include "rgb_picture.h"
+#include "timing_budgets.h"
 
 namespace {
 
@@ -36,11 +39,20 @@ Band BandOfFrame(int n)
     return Band::None;
 }
 
-Rgb BandRow(Band band, int row)
+// The rows `band` paints over the top of the picture; none for Band::None.
+PaintedBand RowsOf(Band band)
 {
-    if (band == Band::ClosingFill)
-        return Red;
-    return band::CodePaletteRows(band == Band::Start ? band::Code::Start : band::Code::Stop)[row].rgb;
+    switch (band) {
+    case Band::Start:
+        return {"start", CodeColours(band::Code::Start)};
+    case Band::Stop:
+        return {"stop", CodeColours(band::Code::Stop)};
+    case Band::ClosingFill:
+        return {"closing fill", std::vector<Rgb>(band::BandRows, Red)};
+    case Band::None:
+        break;
+    }
+    return {};
 }
 
 // Many short start codes: 6 frames each, 6 frames apart.
@@ -56,18 +68,19 @@ enum class Around { Ramps, Black };
 std::string RawFrames(int count, Band (*bandOfFrame)(int) = BandOfFrame, Around around = Around::Ramps)
 {
     std::string bytes;
-    for (int n = 0; n < count; ++n)
+    for (int n = 0; n < count; ++n) {
+        const PaintedBand band = RowsOf(bandOfFrame(n));
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x) {
-                const Band band = bandOfFrame(n);
                 const Rgb scenery = around == Around::Black
                                         ? Black
                                         : Rgb{static_cast<std::uint8_t>(x * 3 + n * 2),
                                               static_cast<std::uint8_t>(y * 5 + n),
                                               static_cast<std::uint8_t>(x + y + 128)};
-                const Rgb pixel = band != Band::None && y < 16 ? BandRow(band, y) : scenery;
+                const Rgb pixel = band.ColourAt(x, y, Width).value_or(scenery);
                 bytes += {static_cast<char>(pixel.r), static_cast<char>(pixel.g), static_cast<char>(pixel.b)};
             }
+    }
     return bytes;
 }
 
@@ -275,7 +288,8 @@ TEST(PavscanVideo, StripShowsOneColumnPerFrameInTheColoursMatched)
                          "pavscan_video_strip.raw"),
               0);
     const RawPicture strip{Contents("pavscan_video_strip.raw", std::ios::binary), Frames};
-    ASSERT_EQ(strip.bytes.size(), static_cast<std::size_t>(Frames) * 16 * 8 * 3) << "240 columns, 16 rows of 8";
+    ASSERT_EQ(strip.bytes.size(), static_cast<std::size_t>(Frames) * band::BandRows * 8 * 3)
+        << "240 columns, 16 rows of 8";
 
     const struct {
         int frame, row;
@@ -318,7 +332,7 @@ TEST(PavscanVideo, StillJpegReadsItsCodeFromUnsampledChroma)
     EXPECT_EQ(run.out.rfind("code: start (read as full-range 0-255 levels, Y'CbCr BT.601, chroma per row pair)\n", 0),
               0u)
         << run.out;
-    EXPECT_EQ(Lines(run.out).size(), 18u) << "verdict, heading, 16 rows:\n" << run.out;
+    EXPECT_EQ(Lines(run.out).size(), 2u + band::BandRows) << "verdict, heading, 16 rows:\n" << run.out;
 
     // What the file says gives way to what is asked for.
     const PavscanRun overridden =
@@ -346,7 +360,7 @@ TEST(PavscanVideo, CtrlCEndsTheInputCleanlyWithItsSummary)
     const PavscanRun waiting = PavscanInterrupted("--input-option probesize=32 --input-option analyzeduration=0 -",
                                                   "pavscan_video_waiting", 1.0, "cat " + nut + "; exec sleep 30");
     ExpectScenarioTimeline(waiting, "a pipe left open");
-    EXPECT_LT(waiting.seconds, 20) << "ended by Ctrl-C, not by the pipe's end";
+    EXPECT_LT(waiting.seconds, timing::EndsAfterCtrlCSeconds) << "ended by Ctrl-C, not by the pipe's end";
 }
 
 TEST(PavscanVideo, RefusesCutShortAndForeignInputsWithOneLine)

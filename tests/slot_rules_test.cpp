@@ -134,21 +134,21 @@ const Transition Transitions[] = {
     {Hook::PostInitialize, {1, 1}, {1, 0}, ShownCode::None, 0},
     {Hook::PostInitialize, {0, 1}, {1, 0}, ShownCode::None, 0},
     {Hook::PostStart, {0, 0}, {0, 0}, ShownCode::None, 0},
-    {Hook::PostStart, {1, 0}, {1, 0}, ShownCode::Start, 1500},
-    {Hook::PostStart, {1, 1}, {1, 1}, ShownCode::Start, 1500},
+    {Hook::PostStart, {1, 0}, {1, 0}, ShownCode::Start, band::LongHoldMs},
+    {Hook::PostStart, {1, 1}, {1, 1}, ShownCode::Start, band::LongHoldMs},
     {Hook::PostStart, {0, 1}, {0, 1}, ShownCode::None, 0},
-    {Hook::PostDisplay, {0, 0}, {0, 1}, ShownCode::Start, 1500},
-    {Hook::PostDisplay, {1, 0}, {1, 1}, ShownCode::Start, 1500},
+    {Hook::PostDisplay, {0, 0}, {0, 1}, ShownCode::Start, band::LongHoldMs},
+    {Hook::PostDisplay, {1, 0}, {1, 1}, ShownCode::Start, band::LongHoldMs},
     {Hook::PostDisplay, {1, 1}, {1, 1}, ShownCode::None, 0},
     {Hook::PostDisplay, {0, 1}, {0, 1}, ShownCode::None, 0},
     {Hook::PrePause, {0, 0}, {0, 0}, ShownCode::None, 0},
-    {Hook::PrePause, {1, 0}, {1, 0}, ShownCode::Stop, 500},
-    {Hook::PrePause, {1, 1}, {1, 1}, ShownCode::Stop, 500},
+    {Hook::PrePause, {1, 0}, {1, 0}, ShownCode::Stop, band::ShortHoldMs},
+    {Hook::PrePause, {1, 1}, {1, 1}, ShownCode::Stop, band::ShortHoldMs},
     {Hook::PrePause, {0, 1}, {0, 1}, ShownCode::None, 0},
-    {Hook::PreDeinitialize, {0, 0}, {0, 0}, ShownCode::Stop, 500},
-    {Hook::PreDeinitialize, {1, 0}, {0, 0}, ShownCode::Stop, 500},
-    {Hook::PreDeinitialize, {1, 1}, {0, 0}, ShownCode::Stop, 500},
-    {Hook::PreDeinitialize, {0, 1}, {0, 0}, ShownCode::Stop, 500},
+    {Hook::PreDeinitialize, {0, 0}, {0, 0}, ShownCode::Stop, band::ShortHoldMs},
+    {Hook::PreDeinitialize, {1, 0}, {0, 0}, ShownCode::Stop, band::ShortHoldMs},
+    {Hook::PreDeinitialize, {1, 1}, {0, 0}, ShownCode::Stop, band::ShortHoldMs},
+    {Hook::PreDeinitialize, {0, 1}, {0, 0}, ShownCode::Stop, band::ShortHoldMs},
 };
 
 TEST_P(SlotRulesTransitions, ShowWhatTheStateCallsForAndMoveToTheNextState)
@@ -203,11 +203,11 @@ TEST_F(SlotRules, TheLifeCycleOfOneSlotShowsItsCodesInOrder)
         EXPECT_EQ(result, static_cast<uint32_t>(ResultOk)) << step;
     }
 
-    ExpectSignals(Seen(surfaceB), {{ShownCode::Start, 1500},
-                                   {ShownCode::Start, 1500},
-                                   {ShownCode::Stop, 500},
-                                   {ShownCode::Start, 1500},
-                                   {ShownCode::Stop, 500}});
+    ExpectSignals(Seen(surfaceB), {{ShownCode::Start, band::LongHoldMs},
+                                   {ShownCode::Start, band::LongHoldMs},
+                                   {ShownCode::Stop, band::ShortHoldMs},
+                                   {ShownCode::Start, band::LongHoldMs},
+                                   {ShownCode::Stop, band::ShortHoldMs}});
     EXPECT_EQ(queued, 0u);
     FreeLibrary(plugin);
 }
@@ -302,7 +302,7 @@ TEST_F(SlotRules, ASurfaceBusyWithAnotherCallsCodeIsRefusedAndNoFlagWritten)
     SetFlags(1, {1, 0});
     RecordingSurface surfaceB(surface);
     EXPECT_EQ(Call(Hook::PrePause, 1, surfaceB), static_cast<uint32_t>(ResultOk));
-    ExpectSignals(Seen(surfaceB), {{ShownCode::Stop, 500}});
+    ExpectSignals(Seen(surfaceB), {{ShownCode::Stop, band::ShortHoldMs}});
 }
 
 TEST_F(SlotRules, WithEveryClaimTakenACodeIsRefusedUntilOneIsGivenBack)
@@ -319,7 +319,7 @@ TEST_F(SlotRules, WithEveryClaimTakenACodeIsRefusedUntilOneIsGivenBack)
     ReleaseSurface(other(0));
     RecordingSurface shown(surface);
     EXPECT_EQ(Call(Hook::PrePause, 0, shown), static_cast<uint32_t>(ResultOk));
-    ExpectSignals(Seen(shown), {{ShownCode::Stop, 500}});
+    ExpectSignals(Seen(shown), {{ShownCode::Stop, band::ShortHoldMs}});
     for (int i = 1; i < SurfaceClaimCapacity; ++i)
         ReleaseSurface(other(i));
 }

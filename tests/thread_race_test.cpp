@@ -24,8 +24,8 @@ namespace {
 
 constexpr DWORD Width = 37;
 constexpr DWORD Height = 24;
-constexpr double StopHoldMs = 500;
-constexpr double InterlaceHoldMs = 1500;
+constexpr double StopHoldMs = band::ShortHoldMs;
+constexpr double InterlaceHoldMs = band::LongHoldMs;
 constexpr DWORD IntoTheHoldMs = 250;     // when the codes are read back, well inside the shortest hold
 
 struct TimedCall {

@@ -2,7 +2,8 @@
 // Upper bounds are generous: CI has two cores, Wine's server runs beside each test, and a
 // loaded machine wakes late. Lower bounds are strict: a hold that ends early is a fault
 // however busy the machine is. Speed goals live in the benchmarks, not here.
-// tests/end_to_end/capture_test.sh reads CaptureHoldSlackMs from this file.
+// tests/end_to_end/capture_test.sh reads CaptureHoldSlackMs and CaptureAgreementMs from
+// this file: keep them whole numbers, written as `Name = N;`.
 #pragma once
 
 namespace timing {
@@ -51,5 +52,25 @@ inline constexpr double WaitingProcessorShare = 0.2;
 // this much on a busy machine. The plug-in sleeps its hold and then locks the screen, and
 // under load both run late (seen on 2 cores: holds of 1632 ms and 632 ms).
 inline constexpr int CaptureHoldSlackMs = 250;
+
+// pavscan's and pavhost's views of one captured hold agree within a frame period and this:
+// what a busy machine may add between the two clocks, the grabber's and pavhost's.
+inline constexpr int CaptureAgreementMs = 100;
+
+// pavhost's presenter, run for a while: a loaded machine presents fewer frames than one a
+// period, but at least this share of them...
+inline constexpr double PresentedShareUnderLoad = 0.2;
+// ...and one that waits between frames at most this many times one a period (one that did
+// not wait would present every Blt's few milliseconds).
+inline constexpr double PresentedOverrun = 2;
+
+// pavscan sent Ctrl-C while it waits on a pipe that stays open 30 s: it ends within this,
+// its summary written, well before the pipe's end would have ended it.
+inline constexpr double EndsAfterCtrlCSeconds = 20;
+
+// pavscan on an input whose filter graph stalls ends with its reason within this: ffmpeg's
+// probing on a loaded machine, well below the test's own time limit (120 s); one that
+// waited for more frames would never end.
+inline constexpr double StalledInputEndsSeconds = 30;
 
 } // namespace timing

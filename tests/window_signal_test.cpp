@@ -24,7 +24,7 @@ using namespace testsupport;
 namespace {
 
 constexpr COLORREF Beneath = RGB(255, 0, 255);
-constexpr double HoldMs = 1500;
+constexpr double HoldMs = band::LongHoldMs;   // the interlace hooks' hold
 
 bool OverlayClassRegistered()
 {
@@ -452,7 +452,7 @@ TEST_F(WindowSignal, TheWindowGoesWhiteThenShowsTheCodeRowByRowHeldByItsTimerThe
             ASSERT_NE(taken, nullptr);
             ASSERT_NE(destroyed, nullptr);
             const LONGLONG start = Timestamp();
-            EXPECT_EQ(ShowCodeInWindow(0, StopCode, c.rows, 1500), static_cast<uint32_t>(ResultOk));
+            EXPECT_EQ(ShowCodeInWindow(0, StopCode, c.rows, band::LongHoldMs), static_cast<uint32_t>(ResultOk));
             elapsed = MillisecondsBetween(start, Timestamp());
             UnhookWindowsHookEx(destroyed);
             UnhookWindowsHookEx(taken);

@@ -18,13 +18,17 @@ set -euo pipefail
 build=$1 pavscan=$2 out=$3 target=${4:-screen}
 here=$(dirname "$0")
 rate=60
-# What a busy machine may add to one frame period between two clocks, in ms.
-margin_ms=100
-# How far a hold itself may run over its fixed time on a busy machine, in ms (the reason
-# is beside it in the tests' timing budgets). pavscan's and pavhost's views of one hold
-# still agree within margin_ms.
-hold_slack_ms=$(sed -n 's/.*CaptureHoldSlackMs = \([0-9]*\);.*/\1/p' "$here/../timing_budgets.h")
-[ -n "$hold_slack_ms" ] || { echo "capture_test: no CaptureHoldSlackMs in timing_budgets.h" >&2; exit 2; }
+# The tests' timing budget NAME, in ms; the reason is beside it in the header.
+budget() {
+  local ms
+  ms=$(sed -n "s/.*$1 = \([0-9]*\);.*/\1/p" "$here/../timing_budgets.h")
+  [ -n "$ms" ] || { echo "capture_test: no $1 in timing_budgets.h" >&2; exit 2; }
+  printf '%s' "$ms"
+}
+# How far a hold itself may run over its fixed time on a busy machine; pavscan's and
+# pavhost's views of one hold still agree within a frame period and margin_ms.
+hold_slack_ms=$(budget CaptureHoldSlackMs)
+margin_ms=$(budget CaptureAgreementMs)
 # The default scenario's codes: the live watch starts before pavhost can tell them.
 scenario_codes=start,start,stop:500,start,stop:500,interlace,stop:1500
 

@@ -92,7 +92,7 @@ png_chunk() {
 # --- Pictures --------------------------------------------------------------------------
 
 # A moving test picture whose band spells the start code while ENABLE holds.
-start_code_filter() { printf 'format=rgb24%s' "$(band_rows "$1" 0x00FF00)"; }
+start_code_filter() { printf 'format=rgb24%s' "$(band_rows "$1" start)"; }
 
 # solid SIZE FRAMES PIXEL_FORMAT OUTPUT-OPTIONS... FILE: grey frames, which compress to little.
 solid() {

@@ -7,15 +7,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "band_facts.h"
 #include "counter_clock.h"
 #include "direct_draw_host.h"
 #include "host_window.h"
 #include "screen_grab.h"
 #include "stretch_presenter.h"
+#include "timing_budgets.h"
 
 namespace {
 
-constexpr int BandRows = 16;
+using band::BandRows;
 // Band row r's colour: neighbours differ in every channel a filter could blend.
 constexpr COLORREF BandColours[] = {RGB(255, 0, 0), RGB(0, 0, 0), RGB(0, 255, 0), RGB(255, 255, 255),
                                     RGB(0, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0),  RGB(0, 255, 255)};
@@ -166,10 +168,9 @@ TEST_F(StretchPresenter, PresentsOnceAFrame)
     const PresentCounts counts = presenter.Stop();
     const long frames = counts.presented + counts.skippedBusy + counts.failed;
     EXPECT_EQ(counts.presented, frames);
-    // 31 at 16 ms; a loaded machine presents fewer, but not one in five. One that did not
-    // wait between frames would present every Blt's few milliseconds.
-    EXPECT_GE(frames, static_cast<long>(RunMs / PresentPeriodMs / 5));
-    EXPECT_LE(frames, static_cast<long>(2 * RunMs / PresentPeriodMs));
+    const double periods = RunMs / PresentPeriodMs;   // 31 at 16 ms
+    EXPECT_GE(frames, static_cast<long>(periods * timing::PresentedShareUnderLoad));
+    EXPECT_LE(frames, static_cast<long>(periods * timing::PresentedOverrun));
 }
 
 }  // namespace

@@ -37,14 +37,20 @@ std::size_t HelpColumn(const char *name, const char *valueName);
 std::string StandardOptionsHelp(std::size_t column);
 Request StandardRequest(int argc, const char *const *argv);
 
-// Reads argv[1..argc-1] into `settings`, one table entry an option. --help (or -h) and --version
-// stand alone and are returned for the caller to answer. Arguments that are not options
-// (and "-", and all after "--") go to `operand`, which may throw Misuse; with no
-// `operand`, any such argument is a misuse. Throws Misuse for an unknown option or a
-// missing value.
-template <typename Settings, std::size_t Count>
-Request ParseCommandLine(const Option<Settings> (&table)[Count], int argc, const char *const *argv,
-                         Settings &settings, void (*operand)(Settings &, const char *) = nullptr)
+namespace detail {
+
+template <typename Settings>
+const Option<Settings> &FindOption(const Option<Settings> *table, std::size_t count, const char *argument)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::strcmp(table[i].name, argument) == 0)
+            return table[i];
+    throw Misuse(UnknownOption(argument));
+}
+
+template <typename Settings>
+Request Parse(const Option<Settings> *table, std::size_t count, int argc, const char *const *argv,
+              Settings &settings, void (*operand)(Settings &, const char *))
 {
     if (const Request standard = StandardRequest(argc, argv); standard != Request::Run)
         return standard;
@@ -54,23 +60,39 @@ Request ParseCommandLine(const Option<Settings> (&table)[Count], int argc, const
         const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] == '-';
         if (isOption && argument[2] == '\0') {
             optionsEnded = true;
-            continue;
-        }
-        if (!isOption && operand != nullptr) {
+        } else if (!isOption && operand != nullptr) {
             operand(settings, argument);
-            continue;
+        } else {
+            const Option<Settings> &option = FindOption(table, count, argument);
+            if (option.valueName != nullptr && i + 1 >= argc)
+                throw Misuse(NeedsValue(option.name));
+            option.apply(settings, option.valueName != nullptr ? argv[++i] : nullptr);
         }
-        const Option<Settings> *option = nullptr;
-        for (const Option<Settings> &entry : table)
-            if (std::strcmp(entry.name, argument) == 0)
-                option = &entry;
-        if (option == nullptr)
-            throw Misuse(UnknownOption(argument));
-        if (option->valueName != nullptr && i + 1 >= argc)
-            throw Misuse(NeedsValue(option->name));
-        option->apply(settings, option->valueName != nullptr ? argv[++i] : nullptr);
     }
     return Request::Run;
+}
+
+}  // namespace detail
+
+// Reads argv[1..argc-1] into `settings`, one table entry an option. --help (or -h) and --version
+// stand alone and are returned for the caller to answer. Arguments that are not options
+// (and "-", and all after "--") go to `operand`, which may throw Misuse; with no
+// `operand`, any such argument is a misuse. Throws Misuse for an unknown option or a
+// missing value.
+template <typename Settings, std::size_t Count>
+Request ParseCommandLine(const Option<Settings> (&table)[Count], int argc, const char *const *argv,
+                         Settings &settings, void (*operand)(Settings &, const char *) = nullptr)
+{
+    return detail::Parse(table, Count, argc, argv, settings, operand);
+}
+
+// The same for a tool with no options but the standard ones: every other option is
+// unknown, and every operand goes to `operand`.
+template <typename Settings>
+Request ParseOperands(int argc, const char *const *argv, Settings &settings,
+                      void (*operand)(Settings &, const char *))
+{
+    return detail::Parse<Settings>(nullptr, 0, argc, argv, settings, operand);
 }
 
 // The table as --help lists it, --help and --version last.

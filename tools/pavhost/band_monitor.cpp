@@ -61,12 +61,18 @@ MonitorReport BandMonitor::Finish(LONGLONG callStart)
     return report_;
 }
 
+// What the thread carries from one sample to the next.
+struct BandMonitor::Sampling {
+    PixelCopy first, previous;
+    band::Code previousCode = band::Code::None;
+    LONGLONG firstTime = 0, sampleTime = 0, previousReadStart = 0;
+};
+
 void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool capture)
 {
     const std::unique_ptr<PictureReader> reader = MakeWatchedReader(watched, surfaceB);
-    PixelCopy first, previous, sample;
-    band::Code previousCode = band::Code::None;
-    LONGLONG firstTime = 0, sampleTime = 0, previousReadStart = 0;
+    Sampling sampling;
+    PixelCopy sample;
     int lastAttempts = 0;
     for (;;) {
         const bool last = stop_;
@@ -77,36 +83,48 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
                 break;
             continue;
         }
-        sampleTime = Timestamp();
-        // Most samples repeat the one before; only a change needs decoding.
-        const bool changed = report_.samples == 0 || sample.bytes != previous.bytes;
-        const band::Code code = changed ? DecodeBand(sample) : previousCode;
-        if (code != previousCode && previousCode != band::Code::None)
-            sightingTimes_.push_back(sampleTime);
-        if (code != previousCode && code != band::Code::None) {
-            CodeSighting sighting;
-            sighting.code = code;
-            if (capture) {
-                sighting.band = sample;
-                reader->Read(INT_MAX, sighting.picture);
-            }
-            report_.sightings.push_back(std::move(sighting));
-            sightingTimes_.push_back(sampleTime);
-            sightingOpened_.push_back(report_.samples == 0 ? readStart : previousReadStart);
-        }
-        if (report_.samples++ == 0) {
-            first = sample;
-            firstTime = sampleTime;
-            SetEvent(firstSampleTaken_);
-        }
-        previousCode = code;
-        previousReadStart = readStart;
-        std::swap(previous, sample);
+        NoteSample(sample, readStart, capture ? reader.get() : nullptr, sampling);
+        std::swap(sampling.previous, sample);
         if (last)
             break;
     }
-    if (previousCode != band::Code::None)
-        sightingTimes_.push_back(sampleTime);
-    report_.spanMs = MillisecondsBetween(firstTime, sampleTime);
-    report_.bandKept = report_.samples > 0 && previous.bytes == first.bytes;
+    if (sampling.previousCode != band::Code::None)
+        sightingTimes_.push_back(sampling.sampleTime);
+    report_.spanMs = MillisecondsBetween(sampling.firstTime, sampling.sampleTime);
+    report_.bandKept = report_.samples > 0 && sampling.previous.bytes == sampling.first.bytes;
+}
+
+void BandMonitor::NoteSample(const PixelCopy &sample, LONGLONG readStart, PictureReader *capturer,
+                             Sampling &sampling)
+{
+    sampling.sampleTime = Timestamp();
+    // Most samples repeat the one before; only a change needs decoding.
+    const bool changed = report_.samples == 0 || sample.bytes != sampling.previous.bytes;
+    const band::Code code = changed ? DecodeBand(sample) : sampling.previousCode;
+    if (code != sampling.previousCode && sampling.previousCode != band::Code::None)
+        sightingTimes_.push_back(sampling.sampleTime);
+    if (code != sampling.previousCode && code != band::Code::None)
+        OpenSighting(code, sample, capturer, sampling.sampleTime,
+                     report_.samples == 0 ? readStart : sampling.previousReadStart);
+    if (report_.samples++ == 0) {
+        sampling.first = sample;
+        sampling.firstTime = sampling.sampleTime;
+        SetEvent(firstSampleTaken_);
+    }
+    sampling.previousCode = code;
+    sampling.previousReadStart = readStart;
+}
+
+void BandMonitor::OpenSighting(band::Code code, const PixelCopy &sample, PictureReader *capturer,
+                               LONGLONG seenAt, LONGLONG openedAt)
+{
+    CodeSighting sighting;
+    sighting.code = code;
+    if (capturer != nullptr) {
+        sighting.band = sample;
+        capturer->Read(INT_MAX, sighting.picture);
+    }
+    report_.sightings.push_back(std::move(sighting));
+    sightingTimes_.push_back(seenAt);
+    sightingOpened_.push_back(openedAt);
 }

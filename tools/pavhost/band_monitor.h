@@ -51,7 +51,13 @@ public:
     MonitorReport Finish(LONGLONG callStart);
 
 private:
+    struct Sampling;
+
     void Run(Watched watched, const SurfaceMemory &surfaceB, bool capture);
+    // `capturer`: reads the whole picture beside each new code's band, when captures were asked for.
+    void NoteSample(const PixelCopy &sample, LONGLONG readStart, PictureReader *capturer, Sampling &sampling);
+    void OpenSighting(band::Code code, const PixelCopy &sample, PictureReader *capturer, LONGLONG seenAt,
+                      LONGLONG openedAt);
 
     HANDLE firstSampleTaken_;
     std::atomic<bool> stop_{false};

@@ -25,6 +25,19 @@ bool ParseValue(const std::string &word, std::uint32_t &value)
     return true;
 }
 
+// The rest of the words, each a number.
+bool ParseValues(std::istringstream &words, std::vector<std::uint32_t> &values, std::string &error)
+{
+    for (std::string word; words >> word;) {
+        std::uint32_t value = 0;
+        if (!ParseValue(word, value)) {
+            error = "\"" + Escaped(word) + "\" is not a 32-bit unsigned number";
+            return false;
+        }
+        values.push_back(value);
+    }
+    return true;
+}
 
 // The numbers in the order the command line gives them (the slot or option first) put
 // into the hook's argument order; false when there are too few or too many.
@@ -63,14 +76,8 @@ bool ParseHookCall(const std::string &text, HookCall &call, std::string &error)
         return false;
     }
     std::vector<std::uint32_t> given;
-    for (std::string word; words >> word;) {
-        std::uint32_t value = 0;
-        if (!ParseValue(word, value)) {
-            error = "\"" + Escaped(word) + "\" is not a 32-bit unsigned number";
-            return false;
-        }
-        given.push_back(value);
-    }
+    if (!ParseValues(words, given, error))
+        return false;
     const ArgumentList &arguments = ArgumentsOf(call.hook->kind);
     if (!PlaceValues(arguments, given, call.values)) {
         error = std::string(call.hook->shortName) + " takes " + arguments.syntax;

@@ -41,31 +41,34 @@ std::string CallPrefix(const std::string &folder, const CallRecord &record)
     return folder + prefix;
 }
 
-}  // namespace
-
-bool CheckCaptureFolder(const std::string &folder, std::string &error)
+bool IsFolder(const std::string &folder, std::string &problem)
 {
-    const std::string option = "--capture " + folder + ": ";
     const DWORD attributes = GetFileAttributesA(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD why = GetLastError();
-        error = option + (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND
-                              ? std::string("no such folder")
-                              : "cannot be looked at (error " + std::to_string(why) + ")");
+        problem = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND
+                      ? std::string("no such folder")
+                      : "cannot be looked at (error " + std::to_string(why) + ")";
         return false;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        error = option + "not a folder";
+        problem = "not a folder";
         return false;
     }
-    // A name of this process's own, so that two runs into one folder do not meet.
+    return true;
+}
+
+// Writes and deletes a probe file, under a name of this process's own, so that two runs
+// into one folder do not meet.
+bool CanWriteInto(const std::string &folder, std::string &problem)
+{
     const char last = folder.back();
     const std::string probe = folder + (last == '/' || last == '\\' ? "" : "/") + "pavhost-probe-" +
                               std::to_string(GetCurrentProcessId()) + ".tmp";
     const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
                                     nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = option + "cannot create a file in it (error " + std::to_string(GetLastError()) + ")";
+        problem = "cannot create a file in it (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     DWORD written = 0;
@@ -73,11 +76,24 @@ bool CheckCaptureFolder(const std::string &folder, std::string &error)
     const DWORD writeError = GetLastError();
     CloseHandle(file);
     if (!DeleteFileA(probe.c_str())) {
-        error = option + "cannot delete the probe file " + probe + " (error " + std::to_string(GetLastError()) + ")";
+        problem = "cannot delete the probe file " + probe + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     if (!wrote || written != 1) {
-        error = option + "cannot write into a file in it (error " + std::to_string(writeError) + ")";
+        problem = "cannot write into a file in it (error " + std::to_string(writeError) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckCaptureFolder(const std::string &folder, std::string &error)
+{
+    const std::string option = "--capture " + folder + ": ";
+    std::string problem;
+    if (!IsFolder(folder, problem) || !CanWriteInto(folder, problem)) {
+        error = option + problem;
         return false;
     }
     return true;

@@ -51,6 +51,30 @@ bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &err
     return true;
 }
 
+// The line that begins at `start`, without its end; `start` moves past it. CR LF ends a
+// line as LF does; a CR anywhere else is a control character.
+std::string NextLine(const std::string &bytes, std::size_t &start)
+{
+    const std::size_t end = bytes.find('\n', start);
+    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+bool CheckPrintable(const std::string &line, std::string &problem)
+{
+    for (std::size_t column = 0; column < line.size(); ++column) {
+        if (IsControlByte(static_cast<unsigned char>(line[column]))) {
+            problem = "control character " + Escaped(line.substr(column, 1)) + " at column " +
+                      std::to_string(column + 1) + ": \"" + Escaped(line) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<HookCall> DefaultScenario()
@@ -76,27 +100,19 @@ bool ParseScenario(const std::string &name, const std::string &bytes, std::vecto
 {
     std::size_t start = bytes.compare(0, 3, Utf8ByteOrderMark) == 0 ? 3 : 0;
     for (int lineNumber = 1; start < bytes.size(); ++lineNumber) {
-        const std::size_t end = bytes.find('\n', start);
-        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? bytes.size() : end + 1;
-        // CR LF ends a line as LF does; a CR anywhere else is a control character.
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::string where = name + " line " + std::to_string(lineNumber);
-        for (std::size_t column = 0; column < line.size(); ++column) {
-            if (IsControlByte(static_cast<unsigned char>(line[column]))) {
-                error = where + ": control character " + Escaped(line.substr(column, 1)) + " at column " +
-                        std::to_string(column + 1) + ": \"" + Escaped(line) + "\"";
-                return false;
-            }
+        std::string line = NextLine(bytes, start);
+        const std::string where = name + " line " + std::to_string(lineNumber) + ": ";
+        std::string problem;
+        if (!CheckPrintable(line, problem)) {
+            error = where + problem;
+            return false;
         }
         line = line.substr(0, line.find('#'));
         if (line.find_first_not_of(' ') == std::string::npos)
             continue;
         HookCall call;
-        std::string why;
-        if (!ParseHookCall(line, call, why)) {
-            error = where + ": " + why;
+        if (!ParseHookCall(line, call, problem)) {
+            error = where + problem;
             return false;
         }
         calls.push_back(call);

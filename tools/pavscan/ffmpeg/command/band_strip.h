@@ -12,6 +12,8 @@
 
 class BandStrip {
 public:
+    using Column = std::array<band::Rgb, band::BandRows>;
+
     explicit BandStrip(long maxColumns) : maxColumns_(maxColumns) {}
 
     void Add(const band::BandReading &reading);   // beyond the cap: left out
@@ -21,5 +23,5 @@ public:
 
 private:
     long maxColumns_;
-    std::vector<std::array<band::Rgb, band::BandRows>> columns_;
+    std::vector<Column> columns_;
 };

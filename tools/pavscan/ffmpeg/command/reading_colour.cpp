@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "band_facts.h"
 #include "levels.h"
-#include "palette.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::uint8_t Byte(double level)
 band::Rgb RowColour(const band::BandReading &reading, const band::RowReading &row)
 {
     if (row.paletteIndex >= 0)
-        return band::PaletteColour(row.paletteIndex);
+        return band::Palette[row.paletteIndex].rgb;
     const band::Triple measured = {static_cast<double>(row.measured[0]), static_cast<double>(row.measured[1]),
                                    static_cast<double>(row.measured[2])};
     band::Triple rgb = band::Normalise(measured, reading.model, reading.depth, reading.limitedRange);

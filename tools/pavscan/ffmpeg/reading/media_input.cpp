@@ -154,6 +154,58 @@ int Interrupted(void *)
     return StopRequested() ? 1 : 0;
 }
 
+// Owns a dictionary that FFmpeg's calls fill and replace through its address.
+class Dictionary {
+public:
+    Dictionary() = default;
+    explicit Dictionary(AVDictionary *dictionary) : dictionary_(dictionary) {}
+    ~Dictionary() { av_dict_free(&dictionary_); }
+    Dictionary(const Dictionary &) = delete;
+    Dictionary &operator=(const Dictionary &) = delete;
+
+    AVDictionary *get() const { return dictionary_; }
+    AVDictionary **Address() { return &dictionary_; }
+
+private:
+    AVDictionary *dictionary_ = nullptr;
+};
+
+void PrepareFfmpeg()
+{
+    static std::once_flag devicesRegistered;
+    std::call_once(devicesRegistered, avdevice_register_all);
+    CaptureFfmpegLog();
+    ClearFfmpegLog();
+}
+
+// Null for no name: the input's bytes then tell its format.
+const AVInputFormat *NamedFormat(const std::string &name)
+{
+    const AVInputFormat *named = nullptr;
+    if (!name.empty() && (named = av_find_input_format(name.c_str())) == nullptr)
+        Fail(Failure::CannotOpen, "no input format named " + name);
+    return named;
+}
+
+AVDictionary *InputOptions(const InputSettings &settings)
+{
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", DefaultProtocols, 0);
+    for (const auto &[key, value] : settings.options)
+        av_dict_set(&options, key.c_str(), value.c_str(), 0);
+    return options;
+}
+
+// An option the input format left is one nothing took, unless the file's protocol took it
+// (`fileOptions`: what the protocol left, where it opened the file).
+void CheckOptionsTaken(const AVDictionary *options, const AVDictionary *fileOptions)
+{
+    for (const AVDictionaryEntry *unused = nullptr;
+         (unused = av_dict_get(options, "", unused, AV_DICT_IGNORE_SUFFIX)) != nullptr;)
+        if (fileOptions == nullptr || av_dict_get(fileOptions, unused->key, nullptr, 0) != nullptr)
+            Fail(Failure::CannotOpen, std::string("the input format took no option ") + unused->key);
+}
+
 }  // namespace
 
 struct MediaInput::State {
@@ -179,6 +231,8 @@ struct MediaInput::State {
 
     void OpenUnlessStopped(const std::string &url, AVIOContext *io, const InputSettings &settings);
     void Open(const std::string &url, AVIOContext *io, const InputSettings &settings);
+    void OpenFormat(const std::string &openedUrl, AVIOContext *io, const AVInputFormat &wanted,
+                    AVDictionary **options);
     static int InterruptedOrStalled(void *state);
     void ProbeStreams(int threads);
     void Confine(const std::string &inputFolder, bool fileOpen, const InputSettings &settings,
@@ -187,6 +241,7 @@ struct MediaInput::State {
     void RefuseUnconfinable(const AVInputFormat &format) const;
     void CheckRefused(int error) const;
     [[noreturn]] void FailOpening(int error) const;
+    void FindStreamInfo();
     void FindStream(int threads);
     void NoteStreamFacts();
     void OpenDecoder(const AVCodec &codec, int threads);
@@ -205,45 +260,43 @@ void MediaInput::State::FailUnreadable(const std::string &cause) const
 
 void MediaInput::State::Open(const std::string &url, AVIOContext *io, const InputSettings &settings)
 {
-    static std::once_flag devicesRegistered;
-    std::call_once(devicesRegistered, avdevice_register_all);
-    CaptureFfmpegLog();
-    ClearFfmpegLog();
+    PrepareFfmpeg();
     facts.stillImage = true;   // "not a readable image" until a stream says otherwise
 
-    const AVInputFormat *wanted = nullptr;
-    if (!settings.format.empty() && (wanted = av_find_input_format(settings.format.c_str())) == nullptr)
-        Fail(Failure::CannotOpen, "no input format named " + settings.format);
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", DefaultProtocols, 0);
-    for (const auto &[key, value] : settings.options)
-        av_dict_set(&options, key.c_str(), value.c_str(), 0);
-    const std::unique_ptr<AVDictionary *, void (*)(AVDictionary **)> optionsOwner(&options, av_dict_free);
-
+    const AVInputFormat *wanted = NamedFormat(settings.format);
+    Dictionary options(InputOptions(settings));
     // A name is read as the file it names, whatever it holds, unless a format takes it; "-"
     // is standard input but to a device, whose own word it may be.
     const bool named =
         io == nullptr && (wanted == nullptr || (url == "-" && (wanted->flags & AVFMT_NOFILE) == 0));
     const std::string openedUrl = named ? LiteralFileUrl(url) : url;
-    AVDictionary *fileOptions = nullptr;   // the options the file's protocol left
-    const std::unique_ptr<AVDictionary *, void (*)(AVDictionary **)> fileOptionsOwner(&fileOptions, av_dict_free);
+    Dictionary fileOptions;   // the options the file's protocol left
     if (named) {
-        av_dict_copy(&fileOptions, options, 0);
-        OpenFile(openedUrl, &fileOptions);
+        av_dict_copy(fileOptions.Address(), options.get(), 0);
+        OpenFile(openedUrl, fileOptions.Address());
         io = file.get();
-        Confine(FolderOfName(url), true, settings, options);
+        Confine(FolderOfName(url), true, settings, options.get());
     } else if (io == nullptr) {
-        Confine(FolderOfUrl(url), false, settings, options);
+        Confine(FolderOfUrl(url), false, settings, options.get());
     } else {
         nested.emplace("");   // bytes from memory have no folder to read names from
     }
     if (wanted == nullptr) {
         int probed = 0;
-        if ((wanted = ProbeInputFormat(*io, openedUrl, &options, probed)) == nullptr)
+        if ((wanted = ProbeInputFormat(*io, openedUrl, options.Address(), probed)) == nullptr)
             FailOpening(probed);
     }
     RefuseUnconfinable(*wanted);
+    OpenFormat(openedUrl, io, *wanted, options.Address());
+    CheckOptionsTaken(options.get(), named ? fileOptions.get() : nullptr);
+    facts.live = IsCaptureDevice(*format->iformat);
+    facts.stillImage = IsImageFormat(*format->iformat);
+    ProbeStreams(settings.threads);
+}
 
+void MediaInput::State::OpenFormat(const std::string &openedUrl, AVIOContext *io, const AVInputFormat &wanted,
+                                   AVDictionary **options)
+{
     AVFormatContext *opened = avformat_alloc_context();
     if (opened == nullptr)
         Fail(Failure::CannotOpen, AvErrorText(AVERROR(ENOMEM)));
@@ -255,18 +308,11 @@ void MediaInput::State::Open(const std::string &url, AVIOContext *io, const Inpu
         opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     // FFmpeg frees the context itself when opening fails.
-    const int result = avformat_open_input(&opened, openedUrl.c_str(), wanted, &options);
+    const int result = avformat_open_input(&opened, openedUrl.c_str(), &wanted, options);
     CheckRefused(result);
     if (result < 0)
         FailOpening(result);
     format.reset(opened);
-    for (const AVDictionaryEntry *unused = nullptr;
-         (unused = av_dict_get(options, "", unused, AV_DICT_IGNORE_SUFFIX)) != nullptr;)
-        if (!named || av_dict_get(fileOptions, unused->key, nullptr, 0) != nullptr)
-            Fail(Failure::CannotOpen, std::string("the input format took no option ") + unused->key);
-    facts.live = IsCaptureDevice(*format->iformat);
-    facts.stillImage = IsImageFormat(*format->iformat);
-    ProbeStreams(settings.threads);
 }
 
 int MediaInput::State::InterruptedOrStalled(void *state)
@@ -352,7 +398,7 @@ void MediaInput::State::FailOpening(int error) const
          std::string(IsSystemError(error) ? "" : "image: ") + Cause(error) + hint);
 }
 
-void MediaInput::State::FindStream(int threads)
+void MediaInput::State::FindStreamInfo()
 {
     // Probing decodes too: the same limit keeps it from taking a huge picture's memory.
     std::vector<AVDictionary *> probeOptions(format->nb_streams, nullptr);
@@ -366,7 +412,11 @@ void MediaInput::State::FindStream(int threads)
     CheckRefused(probed);
     if (probed < 0)
         FailUnreadable(Cause(probed));
+}
 
+void MediaInput::State::FindStream(int threads)
+{
+    FindStreamInfo();
     const AVCodec *codec = nullptr;
     const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (index == AVERROR_STREAM_NOT_FOUND)

@@ -1,6 +1,7 @@
 // pavscan FILE, the Windows build: which signal code the top 16 rows of a still image
 // spell, row by row. Images are read through the Windows Imaging Component, which the
 // system keeps patched, rather than through a decoder of our own.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,16 +35,28 @@ std::string UsageText()
            command_options::StandardOptionsHelp(column) + "\n" + PixelLimitUsage("") + ".\n" + UsageTail;
 }
 
+// The files named, as places among the arguments, so that each is opened by its name in
+// UTF-16 rather than by its UTF-8 spelling.
+struct Operands {
+    const std::vector<std::string> &arguments;
+    std::vector<std::size_t> files;
+};
+
+void AddFile(Operands &operands, const char *argument)
+{
+    const std::vector<std::string> &arguments = operands.arguments;
+    const auto named = std::find_if(arguments.begin(), arguments.end(),
+                                    [argument](const std::string &each) { return each.c_str() == argument; });
+    operands.files.push_back(static_cast<std::size_t>(named - arguments.begin()));
+}
+
 // This build has no options of its own: the standard ones, or one file. Throws Misuse.
-command_options::Request Read(const std::vector<std::string> &arguments)
+command_options::Request Read(Operands &operands)
 {
     std::vector<const char *> argv;
-    for (const std::string &argument : arguments)
+    for (const std::string &argument : operands.arguments)
         argv.push_back(argument.c_str());
-    const command_options::Request request = command_options::StandardRequest(static_cast<int>(argv.size()), argv.data());
-    if (request == command_options::Request::Run && arguments.size() == 2 && arguments[1].rfind("--", 0) == 0)
-        throw command_options::Misuse(command_options::UnknownOption(arguments[1]));
-    return request;
+    return command_options::ParseOperands(static_cast<int>(argv.size()), argv.data(), operands, AddFile);
 }
 
 int Scan(const std::wstring &path)
@@ -68,8 +81,9 @@ int wmain(int argc, wchar_t **argv)
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i)
         arguments.push_back(Utf8(argv[i]));
+    Operands operands{arguments, {}};
     try {
-        switch (Read(arguments)) {
+        switch (Read(operands)) {
         case command_options::Request::Help:
             WriteText(stdout, UsageText());
             return CodeFound;
@@ -83,9 +97,9 @@ int wmain(int argc, wchar_t **argv)
         WriteText(stderr, TerminalText(command_options::MisuseLine("pavscan", problem.what())) + "\n");
         return Unreadable;
     }
-    if (argc != 2) {
+    if (operands.files.size() != 1) {
         WriteText(stderr, UsageText());
         return Unreadable;
     }
-    return Scan(argv[1]);
+    return Scan(argv[operands.files.front()]);
 }
