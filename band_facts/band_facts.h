@@ -21,13 +21,13 @@ inline constexpr int BandRows = 16;
 
 struct PaletteEntry {
     Rgb rgb;
-    int index;   // in the palette
+    int index;  // in the palette
     const char *name;
 };
 
-inline constexpr PaletteEntry Black{{0, 0, 0}, 0, "black"}, Red{{255, 0, 0}, 1, "red"},
-    Green{{0, 255, 0}, 2, "green"}, Yellow{{255, 255, 0}, 3, "yellow"}, White{{255, 255, 255}, 4, "white"},
-    Blue{{0, 0, 255}, 5, "blue"}, Cyan{{0, 255, 255}, 6, "cyan"};
+inline constexpr PaletteEntry Black{{0, 0, 0}, 0, "black"}, Red{{255, 0, 0}, 1, "red"}, Green{{0, 255, 0}, 2, "green"},
+    Yellow{{255, 255, 0}, 3, "yellow"}, White{{255, 255, 255}, 4, "white"}, Blue{{0, 0, 255}, 5, "blue"},
+    Cyan{{0, 255, 255}, 6, "cyan"};
 
 // The palette in index order.
 inline constexpr PaletteEntry Palette[] = {Black, Red, Green, Yellow, White, Blue, Cyan};
@@ -48,7 +48,7 @@ inline constexpr int DistinguishingRow = 14;
 constexpr std::array<PaletteEntry, BandRows> CodePaletteRows(Code code)
 {
     std::array<PaletteEntry, BandRows> rows = {Red,   Black, Red,    Black, Red,    Black, Red,   Black,
-                                                Green, Black, Yellow, Black, Yellow, Black, Black, Black};
+                                               Green, Black, Yellow, Black, Yellow, Black, Black, Black};
     rows[DistinguishingRow] = code == Code::Start ? Green : code == Code::Interlace ? Red : Black;
     return rows;
 }

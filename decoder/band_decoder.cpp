@@ -25,7 +25,7 @@ constexpr double MinRebuiltMatchMargin = 0.6;
 constexpr double MaxStrayShare = 0.05;
 
 struct MeasuredRow {
-    Triple values;   // at the picture's depth
+    Triple values;  // at the picture's depth
     bool uniform;
 };
 
@@ -34,8 +34,8 @@ bool IsReadable(const Picture &picture)
     if (picture.width <= 0 || picture.rows <= 0 || picture.depth < 8 || picture.depth > 16)
         return false;
     // One chroma sample may serve two rows, not more: the band alternates every row.
-    if (picture.model == ColourModel::YCbCr && (picture.chromaShiftY < 0 || picture.chromaShiftY > 1 ||
-                                                 picture.chromaShiftX < 0 || picture.chromaShiftX > 2))
+    if (picture.model == ColourModel::YCbCr &&
+        (picture.chromaShiftY < 0 || picture.chromaShiftY > 1 || picture.chromaShiftX < 0 || picture.chromaShiftX > 2))
         return false;
     for (const Samples &samples : picture.components)
         if (samples.top == nullptr || (samples.bytes != 1 && samples.bytes != 2) || samples.step <= 0)
@@ -52,19 +52,19 @@ struct MeasuredRows {
 MeasuredRows MeasureRows(const Picture &picture, int rows)
 {
     const bool ycbcr = picture.model == ColourModel::YCbCr;
-    const int chromaWidth = ycbcr ? (picture.width + (1 << picture.chromaShiftX) - 1) >> picture.chromaShiftX
-                                  : picture.width;
+    const int chromaWidth =
+        ycbcr ? (picture.width + (1 << picture.chromaShiftX) - 1) >> picture.chromaShiftX : picture.width;
     MeasuredRows measured{};
     measured.count = rows;
-    ComponentMeasure measures[3] = {};   // Y', Cb, Cr or R, G, B
+    ComponentMeasure measures[3] = {};  // Y', Cb, Cr or R, G, B
     int chromaRow = -1;
     for (int row = 0; row < rows; ++row) {
         const int wantedChromaRow = ycbcr ? row >> picture.chromaShiftY : row;
-        if (!ycbcr) {   // packed RGB is measured in one pass over each line
+        if (!ycbcr) {  // packed RGB is measured in one pass over each line
             MeasureComponentRows(picture.components, 3, picture.width, row, picture.depth, measures);
         } else {
             measures[0] = MeasureComponentRow(picture.components[0], picture.width, row, picture.depth);
-            if (wantedChromaRow != chromaRow)   // a row pair's chroma is measured once
+            if (wantedChromaRow != chromaRow)  // a row pair's chroma is measured once
                 MeasureComponentRows(picture.components + 1, 2, chromaWidth, wantedChromaRow, picture.depth,
                                      measures + 1);
         }
@@ -82,8 +82,9 @@ MeasuredRows MeasureRows(const Picture &picture, int rows)
 // of one colour.
 bool CouldSpellCode(const MeasuredRows &rows, int wanted, int uniformRows)
 {
-    return rows.count == wanted && std::all_of(rows.rows.begin(), rows.rows.begin() + uniformRows,
-                                               [](const MeasuredRow &row) { return row.uniform; });
+    return rows.count == wanted &&
+        std::all_of(rows.rows.begin(), rows.rows.begin() + uniformRows,
+                    [](const MeasuredRow &row) { return row.uniform; });
 }
 
 // One way to read the rows: their levels, their matrix, and for RGB whether it is taken
@@ -219,7 +220,12 @@ BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const In
                       Speller spell)
 {
     const Levels &levels = interpretation.levels;
-    BandReading reading{Code::None, {}, picture.model, picture.depth, levels.limitedRange, levels.matrix,
+    BandReading reading{Code::None,
+                        {},
+                        picture.model,
+                        picture.depth,
+                        levels.limitedRange,
+                        levels.matrix,
                         levels.rgbFrom420 || (picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1)};
     reading.rows.reserve(BandRows);
     for (int row = 0; row < rows.count; ++row) {

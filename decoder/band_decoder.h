@@ -33,7 +33,7 @@ enum class Range { Unknown, Limited, Full };
 // value in bits shift .. shift + depth - 1.
 struct Samples {
     const std::uint8_t *top;
-    std::ptrdiff_t stride;   // may be negative (bottom-up storage)
+    std::ptrdiff_t stride;  // may be negative (bottom-up storage)
     int step;
     int bytes;
     int shift;
@@ -42,16 +42,16 @@ struct Samples {
 // Any planar, semi-planar or packed picture of 8 to 16 bits a sample.
 struct Picture {
     ColourModel model;
-    Samples components[3];   // red, green, blue; or Y', Cb, Cr
-    int width;               // in full-resolution samples
-    int rows;                // full-resolution rows given, from the top
-    int depth;               // bits a sample, 8 to 16
-    int chromaShiftX;        // log2 of the chroma subsampling across: 4:2:2 and 4:2:0 have 1
-    int chromaShiftY;        // log2 of the chroma subsampling down: 4:2:0 has 1 (at most 1)
+    Samples components[3];  // red, green, blue; or Y', Cb, Cr
+    int width;              // in full-resolution samples
+    int rows;               // full-resolution rows given, from the top
+    int depth;              // bits a sample, 8 to 16
+    int chromaShiftX;       // log2 of the chroma subsampling across: 4:2:2 and 4:2:0 have 1
+    int chromaShiftY;       // log2 of the chroma subsampling down: 4:2:0 has 1 (at most 1)
     // A stream's tags, often wrong (capture cards mistag range): read first, and where the
     // band does not read so, the other readings are tried. Unknown: every reading is tried.
-    Matrix matrix;           // Y'CbCr, and RGB that may have come from 4:2:0
-    Range range;             // RGB and Y'CbCr alike
+    Matrix matrix;  // Y'CbCr, and RGB that may have come from 4:2:0
+    Range range;    // RGB and Y'CbCr alike
     // The user's choice rather than a tag: read only as given (where not Unknown).
     bool matrixForced = false;
     bool rangeForced = false;
@@ -67,10 +67,10 @@ struct RowReading {
     // The row's typical value at the picture's depth: R, G, B or Y', Cb, Cr. Where one
     // chroma row serves two rows (4:2:0), Cb and Cr are that row pair's.
     std::array<int, 3> measured;
-    int paletteIndex;          // the palette colour it matched (0 black .. 6 cyan), -1 for none
+    int paletteIndex;  // the palette colour it matched (0 black .. 6 cyan), -1 for none
     const char *colourName;
-    double margin;             // how much nearer the match is than the next-nearest colour, 0..1
-    bool uniform;              // the row is one solid colour across its width
+    double margin;  // how much nearer the match is than the next-nearest colour, 0..1
+    bool uniform;   // the row is one solid colour across its width
     // Bit i: the row's typical value does not rule out palette colour i, though it may match
     // none clearly; 0 where not worked out (only the matched colour, if any, then counts).
     unsigned possibleColours = 0;
@@ -92,15 +92,15 @@ struct BandGeometry {
 };
 
 struct BandReading {
-    Code code;                      // None unless all 16 rows spell one code
-    std::vector<RowReading> rows;   // one per row read (up to 16)
+    Code code;                     // None unless all 16 rows spell one code
+    std::vector<RowReading> rows;  // one per row read (up to 16)
     ColourModel model;
     int depth;
-    bool limitedRange;              // read as video levels (16-235 at 8 bits)
-    Matrix matrix;                  // the matrix the rows were read with (Y'CbCr, or chromaPerRowPair)
+    bool limitedRange;  // read as video levels (16-235 at 8 bits)
+    Matrix matrix;      // the matrix the rows were read with (Y'CbCr, or chromaPerRowPair)
     // 4:2:0, or RGB converted from it: each row pair was decided together.
     bool chromaPerRowPair;
-    BandGeometry geometry = {0, 1, 0, 0};   // the picture's own top rows unless found elsewhere
+    BandGeometry geometry = {0, 1, 0, 0};  // the picture's own top rows unless found elsewhere
 };
 
 // The code the top 16 rows spell: as the plug-in paints them; as a frame woven from two

@@ -109,7 +109,6 @@ double Advance(Detector &detector, double timestamp)
     return detector.latest;
 }
 
-
 // Whether the run can still go on (a code across a glitch) or still be reported (a
 // white band waiting for its code) after the quiet frames so far.
 bool StillOpen(const Detector &detector, double now)
@@ -131,8 +130,8 @@ void CloseRun(Detector &detector, std::vector<Sighting> &ended)
     if (detector.run && detector.run->reported) {
         const OpenRun &run = *detector.run;
         const double end = run.last + FramePeriodOf(detector);
-        ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start,
-                         run.frames, run.weakestMargin, run.geometry});
+        ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start, run.frames,
+                         run.weakestMargin, run.geometry});
     }
     detector.run.reset();
 }
@@ -237,8 +236,8 @@ void SeeSomething(Detector &detector, const Shown &shown, long frame, double now
             CountTail(*detector.run);
         const bool reported = ReportedWhenItEnds(detector, *shown.kind);
         CloseRun(detector, ended);
-        detector.run = OpenRun{*shown.kind, shown.code, frame, frame, now, now, 1, shown.margin, reported,
-                              shown.geometry};
+        detector.run =
+            OpenRun{*shown.kind, shown.code, frame, frame, now, now, 1, shown.margin, reported, shown.geometry};
         if (shown.kind == SightingKind::Code && (leadIn.codes & Bit(shown.code)) != 0) {
             detector.run->firstFrame = leadIn.firstFrame;
             detector.run->start = leadIn.start;

@@ -13,9 +13,9 @@ namespace band {
 // code: reported by name, never counted as codes.
 enum class SightingKind {
     Code,
-    ClosingFill,   // the whole band red, right after a code on a surface
-    WhiteBand,     // the whole band white, right before a code in the overlay window
-    BlackBand,     // the whole band black, right after a code in the overlay window
+    ClosingFill,  // the whole band red, right after a code on a surface
+    WhiteBand,    // the whole band white, right before a code in the overlay window
+    BlackBand,    // the whole band black, right after a code in the overlay window
 };
 
 // "code", "closing fill", "white band", "black band".
@@ -23,14 +23,14 @@ const char *SightingKindName(SightingKind kind);
 
 struct Sighting {
     SightingKind kind;
-    Code code;                 // None for a transition
-    long firstFrame;           // frame numbers as fed, counted from 0
+    Code code;        // None for a transition
+    long firstFrame;  // frame numbers as fed, counted from 0
     long lastFrame;
-    double start;              // seconds: the first frame's timestamp
-    double end;                // seconds: the last frame's timestamp plus one frame period
-    double duration;           // end - start
-    long frames;               // frames fed that showed it (repeated and vouched-for doubtful ones included)
-    double weakestMargin;      // the smallest row margin over those frames that spelled it
+    double start;          // seconds: the first frame's timestamp
+    double end;            // seconds: the last frame's timestamp plus one frame period
+    double duration;       // end - start
+    long frames;           // frames fed that showed it (repeated and vouched-for doubtful ones included)
+    double weakestMargin;  // the smallest row margin over those frames that spelled it
     // Where its first clear frame read it: doubtful frames that led in to it come before.
     BandGeometry geometry = {0, 1, 0, 0};
 };
@@ -40,8 +40,8 @@ struct Sighting {
 struct DoubtfulFrames {
     long count = 0;
     long firstFrame = 0, lastFrame = 0;
-    double start = 0, last = 0;   // the first and last one's timestamps
-    unsigned codes = 0;           // bit c: every one of them leaves Code c possible
+    double start = 0, last = 0;  // the first and last one's timestamps
+    unsigned codes = 0;          // bit c: every one of them leaves Code c possible
 };
 
 // A run of frames that showed one thing and may still go on.
@@ -51,7 +51,7 @@ struct OpenRun {
     long firstFrame;
     long lastFrame;
     double start;
-    double last;            // the last frame's timestamp
+    double last;  // the last frame's timestamp
     long frames;
     double weakestMargin;
     bool reported;          // codes always; a band only where the plug-in shows one
@@ -64,14 +64,14 @@ struct OpenRun {
 
 // The detector's memory between frames: one run, never the frames themselves.
 struct Detector {
-    double fixedPeriod;         // 0: learned
-    double shortestStep;        // the shortest positive step between timestamps so far
-    double latest;              // the latest timestamp; a repeated frame does not move it
+    double fixedPeriod;   // 0: learned
+    double shortestStep;  // the shortest positive step between timestamps so far
+    double latest;        // the latest timestamp; a repeated frame does not move it
     long framesFed;
     std::optional<OpenRun> run;
-    std::optional<SightingKind> lastShown;   // what the latest frame that read as anything showed
-    int quietFrames;            // frames read as nothing since then
-    double quietStart;          // the first of those frames' timestamp
+    std::optional<SightingKind> lastShown;  // what the latest frame that read as anything showed
+    int quietFrames;                        // frames read as nothing since then
+    double quietStart;                      // the first of those frames' timestamp
     // Doubtful frames just now while no run of a code they leave possible is open: they open
     // the run of the code that a clear frame right after them spells, where each leaves it possible.
     DoubtfulFrames leadIn = {};

@@ -97,9 +97,9 @@ struct Span {
 };
 
 struct MeasuredRow {
-    Triple values;   // at the picture's depth
+    Triple values;  // at the picture's depth
     bool uniform;
-    bool lumaUniform;   // the first component alone one level, whatever the others
+    bool lumaUniform;  // the first component alone one level, whatever the others
 };
 
 struct Interpretation {
@@ -181,9 +181,9 @@ std::optional<Span> ContentSpan(const Picture &picture)
     const int probes = std::min(ColumnProbes, picture.width);
     // Past either end, the picture's edge.
     auto probeX = [&](int i) {
-        return i < 0 ? -1 : i >= probes ? picture.width
-                                        : static_cast<int>((2 * i + 1) * static_cast<long long>(picture.width) /
-                                                           (2 * probes));
+        return i < 0      ? -1
+            : i >= probes ? picture.width
+                          : static_cast<int>((2 * i + 1) * static_cast<long long>(picture.width) / (2 * probes));
     };
     auto narrow = [&](int left, int right) { return 2 * (right + 1 - left) < picture.width; };
     // Only the outermost probes that show picture matter, so each side is probed inwards,
@@ -218,7 +218,7 @@ Samples From(const Samples &samples, int column)
 
 // Where a component's samples between `span`'s columns lie in its line.
 struct ComponentSpan {
-    Samples samples;   // from the first sample measured
+    Samples samples;  // from the first sample measured
     int count, shiftY;
 };
 
@@ -248,9 +248,8 @@ MeasuredRow Combined(const ComponentMeasure (&measures)[3])
 class RowMeasurer {
 public:
     RowMeasurer(const Picture &picture, Span span)
-        : picture_(picture),
-          spans_{ComponentSpanOf(picture, span, 0), ComponentSpanOf(picture, span, 1),
-                 ComponentSpanOf(picture, span, 2)},
+        : picture_(picture), spans_{ComponentSpanOf(picture, span, 0), ComponentSpanOf(picture, span, 1),
+                                    ComponentSpanOf(picture, span, 2)},
           together_(spans_[1].count == spans_[0].count && spans_[2].count == spans_[0].count && spans_[1].shiftY == 0)
     {
     }
@@ -283,7 +282,7 @@ private:
     const Picture &picture_;
     ComponentSpan spans_[3];
     bool together_;
-    int chromaLine_ = -1;   // the chroma line measures_ holds
+    int chromaLine_ = -1;  // the chroma line measures_ holds
     ComponentMeasure measures_[3] = {};
 };
 
@@ -316,8 +315,8 @@ std::vector<Interpretation> InterpretationsOf(const Picture &picture, bool tagsO
     std::vector<Matrix> matrices = {Matrix::Unknown};
     if (ycbcr)
         matrices = picture.matrix == Matrix::Unknown || !(tagsOnly || picture.matrixForced)
-                       ? std::vector<Matrix>{Matrix::Bt709, Matrix::Bt601}
-                       : std::vector<Matrix>{picture.matrix};
+            ? std::vector<Matrix>{Matrix::Bt709, Matrix::Bt601}
+            : std::vector<Matrix>{picture.matrix};
     std::vector<Interpretation> interpretations;
     for (bool limitedRange : ranges)
         for (Matrix matrix : matrices)
@@ -402,7 +401,7 @@ constexpr int TrainPeaks = 7;
 
 struct Train {
     Placement rough;
-    std::array<double, TrainPeaks> peaks;   // the coloured rows' centres
+    std::array<double, TrainPeaks> peaks;  // the coloured rows' centres
 };
 
 std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows)
@@ -489,9 +488,9 @@ std::optional<Placement> SharpPlacement(const Rows &rows, const Train &train)
 }
 
 struct Fit {
-    double worst = Infinity;   // the farthest row from what the scaler would have drawn
-    double total = Infinity;   // the rows' squared distances on average
-    std::array<int, BandRows> clearestRow{};   // the picture row most of each code row
+    double worst = Infinity;                  // the farthest row from what the scaler would have drawn
+    double total = Infinity;                  // the rows' squared distances on average
+    std::array<int, BandRows> clearestRow{};  // the picture row most of each code row
     bool everyRowSeen = false;
     // The code rows, a bit each, making up InDoubtShare or more of a row beyond the tolerances.
     std::uint16_t rowsBeyond = 0;
@@ -500,7 +499,7 @@ struct Fit {
 // The chroma drawn for the row pair that shares one chroma sample (4:2:0).
 struct PairChroma {
     double cb, cr;
-    double unknownWeight;   // what the unknown picture below the band may have added
+    double unknownWeight;  // what the unknown picture below the band may have added
 };
 
 // How a scaler made the rows it drew. Working in RGB it clips each row there, and a 4:2:0
@@ -526,7 +525,7 @@ int RenderingsOf(const Picture &picture)
 Rendering RenderingAt(const Picture &picture, int index)
 {
     return IsYCbCr(picture) && picture.chromaShiftY == 0 && index == 1 ? Renderings[RenderingCount - 1]
-                                                                         : Renderings[index];
+                                                                       : Renderings[index];
 }
 
 // How far measured row `row` lies from `drawnYCbCr` (whose chroma `pair` replaces where one
@@ -553,9 +552,9 @@ double Distance(const Rows &rows, int row, const DrawnRow &drawn, const Triple &
     double cb = drawnYCbCr[1], cr = drawnYCbCr[2], chromaUnknown = drawn.unknownWeight;
     if (pair != nullptr) {
         const double square = pair->cb * pair->cb + pair->cr * pair->cr;
-        const double gain = gained && square > 0 ? std::clamp((m[1] * pair->cb + m[2] * pair->cr) / square,
-                                                              MinPairGain, MaxPairGain)
-                                                 : 1;
+        const double gain = gained && square > 0
+            ? std::clamp((m[1] * pair->cb + m[2] * pair->cr) / square, MinPairGain, MaxPairGain)
+            : 1;
         cb = gain * pair->cb;
         cr = gain * pair->cr;
         chromaUnknown = std::max(chromaUnknown, pair->unknownWeight);
@@ -633,15 +632,15 @@ struct Clearest {
 struct ScaledPair {
     PairChroma chroma;
     std::uint16_t codeRows;
-    bool readsBelow;    // whether it took in rows below the band, as measured
-    long frame = -1;    // the frame of a followed geometry it was drawn in; -1: not drawn
+    bool readsBelow;  // whether it took in rows below the band, as measured
+    long frame = -1;  // the frame of a followed geometry it was drawn in; -1: not drawn
 };
 
 // What one row shows against a fit's drawn rows: whether it is left out, its distance by
 // rendering, and the code rows that make up enough of the chroma a Y'CbCr scaler drew for it.
 struct ComparedRow {
-    long frame = -1;   // the frame of a followed geometry it was compared in; -1: not yet
-    bool readsBelow;   // whether it took in rows below the band, as measured
+    long frame = -1;  // the frame of a followed geometry it was compared in; -1: not yet
+    bool readsBelow;  // whether it took in rows below the band, as measured
     bool leftOut;
     std::array<double, RenderingCount> distance;
     std::uint16_t scaledRows;
@@ -650,7 +649,7 @@ struct ComparedRow {
 // What a fit predicts of one code's rows at one placement and kernel, drawn as far up as
 // fits have needed. It depends on the picture's layout and rows given, never on what they show.
 struct Prediction {
-    int lowest;   // the first row drawn
+    int lowest;  // the first row drawn
     std::vector<DrawnRow> drawn;
     std::vector<Triple> ycbcr, unclipped;
     // The pairs' chroma by each filter, where it takes in no row below the band.
@@ -697,7 +696,7 @@ struct Predictions {
     bool StillHolds(const ComparedRow &compared, int row, int last) const
     {
         return compared.frame >= changedIn[static_cast<std::size_t>(row)] &&
-               (!compared.readsBelow || StillHoldsBelow(compared.frame, last));
+            (!compared.readsBelow || StillHoldsBelow(compared.frame, last));
     }
 
     // Whether no row below `last` has changed since `frame`: where the picture ends with the
@@ -765,17 +764,18 @@ public:
     DrawnRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
               int first, int last)
         : rows_(rows), codeRows_(codeRows), placement_(placement), kernel_(kernel),
-          above_(placement.barAdded  ? AboveBand::AddedBar
-                 : placement.top < 0.5 ? AboveBand::FirstRow
-                                       : AboveBand::Black),
-          last_(last),
-          pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1), blocks_(pairs_ && kernel == Kernel::Nearest),
+          above_(placement.barAdded        ? AboveBand::AddedBar
+                     : placement.top < 0.5 ? AboveBand::FirstRow
+                                           : AboveBand::Black),
+          last_(last), pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1),
+          blocks_(pairs_ && kernel == Kernel::Nearest),
           from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
     {
         const int end = (pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1;
         if (rows.predictions != nullptr) {
-            prediction_ = &rows.predictions->At(
-                {codeRows.data(), placement.top, placement.pitch, placement.barAdded, kernel, rows.interpretation.matrix}, from_, end);
+            prediction_ = &rows.predictions->At({codeRows.data(), placement.top, placement.pitch, placement.barAdded,
+                                                 kernel, rows.interpretation.matrix},
+                                                from_, end);
         } else {
             Predictions::Start(own_.emplace(), from_, end);
             prediction_ = &*own_;
@@ -818,8 +818,8 @@ public:
         // Above the rows below the band, the chroma is the prediction's alone.
         const std::size_t index = static_cast<std::size_t>(((row & ~1) - (from_ & ~1)) / 2);
         std::optional<PairChroma> *kept = (row & ~1) + ChromaReach <= last_ && index < prediction_->filtered.size()
-                                              ? &prediction_->filtered[index][static_cast<int>(filter)]
-                                              : nullptr;
+            ? &prediction_->filtered[index][static_cast<int>(filter)]
+            : nullptr;
         if (kept != nullptr && *kept)
             return **kept;
         const PairWeights &weights = FilterWeights(filter);
@@ -829,7 +829,8 @@ public:
             const int at = (row & ~1) - ChromaReach + 1 + i;
             const bool measured = at > last_;
             readBelow_ = readBelow_ || measured;
-            const Triple &ycbcr = measured ? rows_.normalised[std::clamp(at, 0, count - 1)] : prediction_->ycbcr[at - from_];
+            const Triple &ycbcr =
+                measured ? rows_.normalised[std::clamp(at, 0, count - 1)] : prediction_->ycbcr[at - from_];
             pair.cb += weights[i] * ycbcr[1];
             pair.cr += weights[i] * ycbcr[2];
             pair.unknownWeight += std::fabs(weights[i]) * (measured ? 0 : prediction_->drawn[at - from_].unknownWeight);
@@ -846,8 +847,8 @@ public:
     {
         const int pair = row >> 1;
         PairChroma blurred{0, 0, 0};
-        for (const auto &[at, weight] : {std::pair{pair < 2 ? pair : pair - 1, 0.25}, std::pair{pair, 0.5},
-                                         std::pair{pair + 1, 0.25}}) {
+        for (const auto &[at, weight] :
+             {std::pair{pair < 2 ? pair : pair - 1, 0.25}, std::pair{pair, 0.5}, std::pair{pair + 1, 0.25}}) {
             const PairChroma source = UnblurredPair(at, filter);
             blurred.cb += weight * source.cb;
             blurred.cr += weight * source.cr;
@@ -891,8 +892,9 @@ public:
         ScaledPair &scaled = index < pairs.size() ? pairs[index] : unkept;
         // Drawn for this frame, or drawn of the code alone, or of rows below the band that
         // have not changed since.
-        const bool holds = scaled.frame >= 0 && (!scaled.readsBelow || rows_.predictions == nullptr ||
-                                                 rows_.predictions->StillHoldsBelow(scaled.frame, last_));
+        const bool holds = scaled.frame >= 0 &&
+            (!scaled.readsBelow || rows_.predictions == nullptr ||
+             rows_.predictions->StillHoldsBelow(scaled.frame, last_));
         if (!holds)
             scaled = DrawScaled(pair, index);
         readBelow_ = readBelow_ || scaled.readsBelow;
@@ -916,8 +918,10 @@ public:
         }
         const DrawnRow &drawn = reaching ? *reaching : *kept;
         const Triple ycbcr = RgbToYCbCr(drawn.unclipped, rows_.interpretation.matrix);
-        return {{ycbcr[1], ycbcr[2], drawn.unknownWeight}, CodeRowsMakingUp(drawn, MinChromaShare),
-                reaching.has_value(), rows_.predictions != nullptr ? rows_.predictions->frame : 0};
+        return {{ycbcr[1], ycbcr[2], drawn.unknownWeight},
+                CodeRowsMakingUp(drawn, MinChromaShare),
+                reaching.has_value(),
+                rows_.predictions != nullptr ? rows_.predictions->frame : 0};
     }
 
     // Of the rows `compared`, a bit each from the band's last row up.
@@ -1002,13 +1006,13 @@ private:
     AboveBand above_;
     int last_;
     bool pairs_;
-    bool blocks_;   // whether BlockMean is wanted: sharp rows only
+    bool blocks_;  // whether BlockMean is wanted: sharp rows only
     int from_;
-    std::optional<std::vector<Triple>> below_;   // for Scaled, once wanted
-    std::optional<Prediction> own_;   // where no geometry is followed
+    std::optional<std::vector<Triple>> below_;  // for Scaled, once wanted
+    std::optional<Prediction> own_;             // where no geometry is followed
     Prediction *prediction_;
-    std::uint16_t scaledRows_ = 0;   // the code rows making up enough of the pair Scaled last gave, a bit each
-    mutable bool readBelow_ = false;   // whether the row being compared took them in
+    std::uint16_t scaledRows_ = 0;    // the code rows making up enough of the pair Scaled last gave, a bit each
+    mutable bool readBelow_ = false;  // whether the row being compared took them in
 };
 
 // Whether `row`, the last one a fit at `placement` compares, with the picture below it, may
@@ -1024,8 +1028,8 @@ bool RingedFromBelow(Placement placement, int row, int last, int count)
 }
 
 // Row `row` of the rows a fit compares, the last of which is `last`, against `drawnRow`.
-ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, Placement placement,
-                       Kernel kernel, int row, int last)
+ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, Placement placement, Kernel kernel,
+                       int row, int last)
 {
     const int count = static_cast<int>(rows.measured.size());
     // The row below the band may have rung into its last row.
@@ -1056,9 +1060,9 @@ ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawn
                 compared.scaledRows = drawn.ScaledRows();
             if (!rows.measured[row].uniform)
                 pair.unknownWeight = Infinity;
-            distance = Distance(rows, row, drawnRow, ycbcr, drawn.Pairs() ? &pair : nullptr,
-                                flattened ? &block : nullptr, !rendering.inYCbCr,
-                                ringedInto ? &rows.normalised[row + 1] : nullptr);
+            distance =
+                Distance(rows, row, drawnRow, ycbcr, drawn.Pairs() ? &pair : nullptr, flattened ? &block : nullptr,
+                         !rendering.inYCbCr, ringedInto ? &rows.normalised[row + 1] : nullptr);
         }
         compared.distance[r] = distance;
     }
@@ -1084,9 +1088,9 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
     Fit fits[RenderingCount];
     for (int r = 0; r < renderings; ++r)
         fits[r].worst = fits[r].total = 0;
-    std::bitset<MostRowsCompared> comparedRows;   // a bit each from `last` up
+    std::bitset<MostRowsCompared> comparedRows;  // a bit each from `last` up
     int compared = 0;
-    unsigned scaledRows = 0;   // the code rows making up enough of some chroma row a Y'CbCr scaler drew
+    unsigned scaledRows = 0;  // the code rows making up enough of some chroma row a Y'CbCr scaler drew
     // From the foot up: the rows that tell the codes apart come first, so a wrong code is
     // left off soonest.
     for (int row = last; row >= first; --row) {
@@ -1300,7 +1304,7 @@ constexpr double DoubtfulWorst = 1.5;
 bool Doubtful(const Found &found)
 {
     return found.code != Code::None && !IsLowpass(found.kernel) && found.fit.worst <= DoubtfulWorst &&
-           found.margin >= MinFitMargin;
+        found.margin >= MinFitMargin;
 }
 
 // Whether columns [from, to) of `row` are one dark colour, as a bar is.
@@ -1310,8 +1314,8 @@ bool IsBar(const Rows &rows, int from, int to, int row)
         return true;
     const MeasuredRow bar = MeasureRow(rows.picture, {from, to}, row);
     const Triple v = Normalise(bar.values, rows.picture.model, rows.picture.depth, rows.interpretation.limitedRange);
-    const double level = IsYCbCr(rows.picture) ? std::max({v[0], std::fabs(v[1]), std::fabs(v[2])})
-                                               : std::max({v[0], v[1], v[2]});
+    const double level =
+        IsYCbCr(rows.picture) ? std::max({v[0], std::fabs(v[1]), std::fabs(v[2])}) : std::max({v[0], v[1], v[2]});
     return bar.uniform && level <= MaxBarLevel;
 }
 
@@ -1400,8 +1404,8 @@ struct Layout {
     bool operator==(const Layout &o) const
     {
         return model == o.model && width == o.width && rows == o.rows && depth == o.depth &&
-               chromaShiftX == o.chromaShiftX && chromaShiftY == o.chromaShiftY && matrix == o.matrix &&
-               range == o.range && matrixForced == o.matrixForced && rangeForced == o.rangeForced;
+            chromaShiftX == o.chromaShiftX && chromaShiftY == o.chromaShiftY && matrix == o.matrix &&
+            range == o.range && matrixForced == o.matrixForced && rangeForced == o.rangeForced;
     }
 };
 
@@ -1413,7 +1417,7 @@ struct FollowedGeometry::Kept {
     std::optional<Layout> layout;
     Predictions predictions;
     std::vector<MeasuredRow> measured;
-    std::vector<std::optional<Found>> refined;   // by reading tried, in turn
+    std::vector<std::optional<Found>> refined;  // by reading tried, in turn
 
     // Readies the kept state for a frame of `picture`'s layout measuring `rows`.
     void Frame(const Picture &picture, const std::vector<MeasuredRow> &rows)
@@ -1526,9 +1530,9 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
                     auto refine = [&] {
                         if (fits != nullptr)
                             ++*fits;
-                        return there ? FitAt(rows, rough)
-                                     : Refine(rows, rough, stands,
-                                              candidate < roughs.size() ? sharps[candidate] : std::nullopt);
+                        return there
+                            ? FitAt(rows, rough)
+                            : Refine(rows, rough, stands, candidate < roughs.size() ? sharps[candidate] : std::nullopt);
                     };
                     const Found found = kept != nullptr ? kept->Refined(tried++, refine) : refine();
                     if (!there && kept != nullptr && !Clear(found) && Doubtful(found) &&
@@ -1542,7 +1546,7 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
                     if (!Clear(found) || !BarsBeside(rows, found, inset))
                         continue;
                     if (chosen && chosen->code != found.code)
-                        return reading;   // two codes fit in two places: neither can be vouched for
+                        return reading;  // two codes fit in two places: neither can be vouched for
                     if (!chosen || Better(found.fit, chosen->fit)) {
                         chosen = found;
                         chosenRows.emplace(std::move(rows));
@@ -1569,11 +1573,10 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int 
 bool LooksStretchedFromTheTop(const BandReading &topRows)
 {
     const std::vector<RowReading> &rows = topRows.rows;
-    return rows.size() == BandRows && std::all_of(rows.begin(), rows.end(), [](const RowReading &row) {
-               return row.uniform;
-           }) && std::any_of(rows.begin(), rows.end(), [&](const RowReading &row) {
-               return row.paletteIndex != rows[0].paletteIndex;
-           });
+    return rows.size() == BandRows &&
+        std::all_of(rows.begin(), rows.end(), [](const RowReading &row) { return row.uniform; }) &&
+        std::any_of(rows.begin(), rows.end(),
+                    [&](const RowReading &row) { return row.paletteIndex != rows[0].paletteIndex; });
 }
 
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading)
@@ -1595,7 +1598,7 @@ BandReading FollowedGeometry::Read(const Picture &picture, BandReading reading)
     const int right = geometry.right == 0 ? picture.width : geometry.right;
     // A top a little above the picture is one the search may report for a band at row 0.
     const bool placed = geometry.pitch >= MinPitch && geometry.pitch <= MaxPitch && geometry.left >= 0 &&
-                        geometry.left < right && right <= picture.width;
+        geometry.left < right && right <= picture.width;
     if (!placed || picture.rows < BandRows)
         return reading;
     // Only the rows a fit about the geometry compares are measured: the band's, as far as

@@ -50,7 +50,7 @@ public:
     // that reading; where it does not, no code.
     BandReading Read(const Picture &picture);
 
-    struct Kept;   // what it keeps: defined beside the fits
+    struct Kept;  // what it keeps: defined beside the fits
 
 private:
     BandGeometry geometry_;

@@ -75,14 +75,14 @@ PaletteMatch Nearest(const double (&squares)[PaletteSize])
     const double distance = 255 * std::sqrt(best), runnerUpDistance = 255 * std::sqrt(runnerUp);
     unsigned possible = 1u << nearest;
     for (int i = 0; i < PaletteSize; ++i)
-        if (squares[i] < 4 * best)   // less than twice as far
+        if (squares[i] < 4 * best)  // less than twice as far
             possible |= 1u << i;
     return {nearest, distance, runnerUpDistance > 0 ? 1.0 - distance / runnerUpDistance : 0.0, possible};
 }
 
 // The average chroma of two palette colours, as a 4:2:0 sample of the pair would hold it.
 struct PairChroma {
-    double cb, cr, inverseSquare;   // 1 / (cb * cb + cr * cr), 0 where that is 0
+    double cb, cr, inverseSquare;  // 1 / (cb * cb + cr * cr), 0 where that is 0
 };
 using PairChromas = std::array<std::array<PairChroma, PaletteSize>, PaletteSize>;
 
@@ -91,7 +91,8 @@ PairChromas PairChromasOf(const PaletteTriples &palette)
     PairChromas pairs{};
     for (int top = 0; top < PaletteSize; ++top)
         for (int bottom = 0; bottom < PaletteSize; ++bottom) {
-            const double cb = (palette[top][1] + palette[bottom][1]) / 2, cr = (palette[top][2] + palette[bottom][2]) / 2;
+            const double cb = (palette[top][1] + palette[bottom][1]) / 2,
+                         cr = (palette[top][2] + palette[bottom][2]) / 2;
             const double square = cb * cb + cr * cr;
             pairs[top][bottom] = {cb, cr, square > 0 ? 1 / square : 0};
         }
@@ -123,7 +124,7 @@ double SquareFromChroma(double cb, double cr, const PairChroma &mean)
 // or beyond Relevant(colour) changes nothing.
 struct RowBests {
     double squares[PaletteSize] = {Infinity, Infinity, Infinity, Infinity, Infinity, Infinity, Infinity};
-    double smallest = Infinity, secondSmallest = Infinity;   // of `squares`, equal values counted apart
+    double smallest = Infinity, secondSmallest = Infinity;  // of `squares`, equal values counted apart
 
     double Relevant(int colour) const { return squares[colour] < secondSmallest ? squares[colour] : secondSmallest; }
 
@@ -134,12 +135,12 @@ struct RowBests {
         if (square >= was)
             return;
         squares[colour] = square;
-        if (was > secondSmallest) {   // not one of the two: the new one may join them
+        if (was > secondSmallest) {  // not one of the two: the new one may join them
             secondSmallest = square < secondSmallest ? std::max(square, smallest) : secondSmallest;
             smallest = std::min(square, smallest);
-        } else if (was == smallest) {   // the smallest went lower still
+        } else if (was == smallest) {  // the smallest went lower still
             smallest = square;
-        } else {   // the second smallest went lower
+        } else {  // the second smallest went lower
             secondSmallest = std::max(square, smallest);
             smallest = std::min(square, smallest);
         }
@@ -153,8 +154,8 @@ PaletteMatch MatchRgb(const Triple &rgb)
     double squares[PaletteSize];
     for (int i = 0; i < PaletteSize; ++i) {
         const Rgb &colour = PaletteColour(i);
-        squares[i] = Square(rgb[0] - colour.r / 255.0) + Square(rgb[1] - colour.g / 255.0) +
-                     Square(rgb[2] - colour.b / 255.0);
+        squares[i] =
+            Square(rgb[0] - colour.r / 255.0) + Square(rgb[1] - colour.g / 255.0) + Square(rgb[2] - colour.b / 255.0);
     }
     return Nearest(squares);
 }
@@ -164,10 +165,10 @@ PaletteMatch MatchYCbCr(const Triple &ycbcr, Matrix matrix)
     const PaletteTriples &palette = PaletteIn(matrix);
     double squares[PaletteSize];
     for (int i = 0; i < PaletteSize; ++i)
-        squares[i] = LumaSquare(ycbcr[0], palette[i][0]) + ChromaSquare(ycbcr[1], ycbcr[2], palette[i][1], palette[i][2]);
+        squares[i] =
+            LumaSquare(ycbcr[0], palette[i][0]) + ChromaSquare(ycbcr[1], ycbcr[2], palette[i][1], palette[i][2]);
     return Nearest(squares);
 }
-
 
 PairMatch MatchYCbCrPair(double yTop, double yBottom, bool hasBottom, double cb, double cr, Matrix matrix)
 {

@@ -7,9 +7,9 @@
 namespace band {
 
 struct PaletteMatch {
-    int index;         // the nearest palette colour
-    double distance;   // to it, in 0-255 units of the space matched in
-    double margin;     // 1 - distance / distance to the next-nearest: 1 exact, 0 half-way
+    int index;        // the nearest palette colour
+    double distance;  // to it, in 0-255 units of the space matched in
+    double margin;    // 1 - distance / distance to the next-nearest: 1 exact, 0 half-way
     // Bit i: colour i is not ruled out: the nearest, or less than twice as far, so that the
     // nearest is no clear match against it.
     unsigned possible = 0;

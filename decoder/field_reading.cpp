@@ -36,8 +36,8 @@ constexpr double MaxBlackLuma = 0.06;
 bool Uniform(const BandReading &reading, int rows)
 {
     return static_cast<int>(reading.rows.size()) >= rows &&
-           std::all_of(reading.rows.begin(), reading.rows.begin() + rows,
-                       [](const RowReading &row) { return row.uniform; });
+        std::all_of(reading.rows.begin(), reading.rows.begin() + rows,
+                    [](const RowReading &row) { return row.uniform; });
 }
 
 // The first `rows` rows one colour each and the first of them not black, as every code's
@@ -49,8 +49,9 @@ bool ShowsBand(const BandReading &reading, int rows)
 
 bool AllBlack(const BandReading &reading, int rows)
 {
-    return Uniform(reading, rows) && std::all_of(reading.rows.begin(), reading.rows.begin() + rows,
-                                                 [](const RowReading &row) { return row.paletteIndex == 0; });
+    return Uniform(reading, rows) &&
+        std::all_of(reading.rows.begin(), reading.rows.begin() + rows,
+                    [](const RowReading &row) { return row.paletteIndex == 0; });
 }
 
 // The code whose top field rows (0, 2, .. 14) rows 0, step, .. 7 * step read as.
@@ -68,7 +69,7 @@ Code TopFieldCode(const BandReading &reading, int step)
 }
 
 struct RowValues {
-    Triple normalised;   // R, G, B or Y', Cb, Cr
+    Triple normalised;  // R, G, B or Y', Cb, Cr
     double luma;
 };
 
@@ -111,8 +112,8 @@ RowReading MatchedAlone(const BandReading &reading, int row)
     const RowValues values = ValuesOf(reading, row);
     const Triple &v = values.normalised;
     const PaletteMatch match = reading.model == ColourModel::Rgb ? MatchRgb(v)
-                               : reading.chromaPerRowPair ? MatchYCbCrPair(v[0], 0, false, v[1], v[2], reading.matrix).top
-                                                          : MatchYCbCr(v, reading.matrix);
+        : reading.chromaPerRowPair ? MatchYCbCrPair(v[0], 0, false, v[1], v[2], reading.matrix).top
+                                   : MatchYCbCr(v, reading.matrix);
     RowReading matched = reading.rows[row];
     matched.paletteIndex = match.margin >= MinMatchMargin ? match.index : -1;
     matched.colourName = PaletteName(matched.paletteIndex);

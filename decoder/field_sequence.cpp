@@ -13,9 +13,8 @@ namespace {
 // How many rows from the top read black: the band's bottom field is black in every code.
 int BlackRowsAtTop(const BandReading &reading)
 {
-    const auto notBlack = std::find_if(reading.rows.begin(), reading.rows.end(), [](const RowReading &row) {
-        return !row.uniform || row.paletteIndex != 0;
-    });
+    const auto notBlack = std::find_if(reading.rows.begin(), reading.rows.end(),
+                                       [](const RowReading &row) { return !row.uniform || row.paletteIndex != 0; });
     return static_cast<int>(notBlack - reading.rows.begin());
 }
 

@@ -21,9 +21,9 @@ public:
     BandReading Read(const Picture &picture, BandReading frame);
 
 private:
-    int blackRowsBefore_ = 0;                  // rows read black from the top of the picture before
-    bool fieldBefore_ = false;                 // the picture before read as a field
-    std::optional<BandReading> topBefore_;     // the picture before, a top field that read
+    int blackRowsBefore_ = 0;               // rows read black from the top of the picture before
+    bool fieldBefore_ = false;              // the picture before read as a field
+    std::optional<BandReading> topBefore_;  // the picture before, a top field that read
 };
 
 }  // namespace band

@@ -10,7 +10,7 @@
 namespace band {
 
 const Rgb &PaletteColour(int index);
-const char *PaletteName(int index);   // "none" for -1
+const char *PaletteName(int index);  // "none" for -1
 
 // The palette index of each row of `code`, top row first; `code` is not None.
 const std::array<int, BandRows> &CodeRows(Code code);

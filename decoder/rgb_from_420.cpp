@@ -78,7 +78,7 @@ PairYCbCr PairFromRgb(const Triple &top, const Triple &bottom, bool hasBottom, M
         return {topYCbCr[0], 0, topYCbCr[1], topYCbCr[2]};
     const Triple bottomYCbCr = RgbToYCbCr(bottom, matrix);
     const int topRails = RailsOf(top), bottomRails = RailsOf(bottom);
-    if (topRails == 0 && bottomRails == 0)   // neither clipped
+    if (topRails == 0 && bottomRails == 0)  // neither clipped
         return {topYCbCr[0], bottomYCbCr[0], (topYCbCr[1] + bottomYCbCr[1]) / 2, (topYCbCr[2] + bottomYCbCr[2]) / 2};
     // The pair's chroma from the row that clipped less; where both clipped alike, from the
     // brighter, since chroma pushes a dark row's channels further below black than a

@@ -9,7 +9,7 @@
 namespace band {
 
 struct PairYCbCr {
-    double yTop, yBottom, cb, cr;   // normalised
+    double yTop, yBottom, cb, cr;  // normalised
 };
 
 // `top` and `bottom` normalised full-range R'G'B', undone through `matrix`. Without

@@ -52,7 +52,7 @@ Probed Probe(Sample sample, int count, int tolerance)
         highest = i == 0 || probes[i] > highest ? probes[i] : highest;
     }
     int median = lowest;
-    if (highest - lowest < NarrowSpread) {   // counted up, where selecting would mispredict at every step
+    if (highest - lowest < NarrowSpread) {  // counted up, where selecting would mispredict at every step
         int counts[NarrowSpread] = {};
         for (int i = 0; i < probeCount; ++i)
             ++counts[probes[i] - lowest];
@@ -108,7 +108,7 @@ bool LikelyAlike(const std::uint8_t *line, int step, int bytes, int count)
 // Whole 8-bit samples `Step` bytes apart, the common case.
 
 struct ByteBounds {
-    std::uint8_t lowest, highest;   // the samples that count as the median's colour
+    std::uint8_t lowest, highest;  // the samples that count as the median's colour
 };
 
 ByteBounds BoundsAbout(int median, int tolerance)
@@ -206,15 +206,13 @@ ComponentMeasure MeasureWords(const std::uint8_t *line, int count, int depth, in
     const LaneRange<PixelBytes> range = RangeOfLanes<PixelBytes>(line, chunks);
     const int high = range.lowest[1] << 8;
     const bool alike = range.lowest[0] == range.highest[0] && range.lowest[1] == range.highest[1];
-    const int median = !glancedAlike ? probed.median
-                       : alike && ChunksHoldMedian(chunks * ChunkPixels<PixelBytes>, count)
-                           ? (high + range.lowest[0]) & mask
-                           : Probe(sample, count, tolerance).median;
+    const int median = !glancedAlike                                         ? probed.median
+        : alike && ChunksHoldMedian(chunks * ChunkPixels<PixelBytes>, count) ? (high + range.lowest[0]) & mask
+                                                                             : Probe(sample, count, tolerance).median;
     // A word with bits set above the depth is no measure of its sample: such rows are
     // counted sample by sample.
     const bool chunksNear = range.lowest[1] == range.highest[1] && high + range.highest[0] <= mask &&
-                            high + range.lowest[0] >= median - tolerance &&
-                            high + range.highest[0] <= median + tolerance;
+        high + range.lowest[0] >= median - tolerance && high + range.highest[0] <= median + tolerance;
     const int counted = chunksNear ? chunks * ChunkPixels<PixelBytes> : 0;
     return {static_cast<double>(median), CountStrays(sample, counted, count, median, tolerance, StrayLimit(count)),
             count};
@@ -254,9 +252,9 @@ void MeasureInterleaved(const std::uint8_t *base, const int *offsets, int compon
         const std::uint8_t *line = base + offsets[c];
         const std::uint8_t lowest = range.lowest[offsets[c]], highest = range.highest[offsets[c]];
         const int median = !glancedAlike ? probed[c].median
-                           : lowest == highest && ChunksHoldMedian(chunks * ChunkPixels<Step>, count)
-                               ? lowest
-                               : Probe(sampler(c), count, tolerance).median;
+            : lowest == highest && ChunksHoldMedian(chunks * ChunkPixels<Step>, count)
+            ? lowest
+            : Probe(sampler(c), count, tolerance).median;
         const ByteBounds bounds = BoundsAbout(median, tolerance);
         const bool chunksNear = lowest >= bounds.lowest && highest <= bounds.highest;
         const int counted = chunksNear ? chunks * ChunkPixels<Step> : 0;
@@ -315,7 +313,7 @@ void MeasureComponentRows(const Samples *components, int componentCount, int cou
         ByStep[components[0].step - 1](lines[first], offsets, componentCount, count, tolerance, measures);
         return;
     }
-    if (componentCount > 1) {   // each alone, perhaps still in bytes
+    if (componentCount > 1) {  // each alone, perhaps still in bytes
         for (int c = 0; c < componentCount; ++c)
             MeasureComponentRows(&components[c], 1, count, row, depth, &measures[c]);
         return;

@@ -7,7 +7,7 @@
 namespace band {
 
 struct ComponentMeasure {
-    double typical;   // the median, at the picture's depth
+    double typical;  // the median, at the picture's depth
     // Samples farther from the median than capture noise goes: exact up to a tenth of
     // `count`; past that, a row is not one colour whatever the rest hold, and counting stops
     // somewhere above it.

@@ -121,8 +121,8 @@ std::optional<Triple> SourceRow(const std::array<int, BandRows> &codeRows, int t
 
 // Picture row `row` as an interlacer's lowpass draws it from the progressive picture's rows,
 // each field's first row (two with the complex filter) taking itself for the row above.
-DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-                       AboveBand above, int row, const std::vector<Triple> &below)
+DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
+                       int row, const std::vector<Triple> &below)
 {
     DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
     const int top = static_cast<int>(std::lround(placement.top));
@@ -199,7 +199,7 @@ DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement,
         add(static_cast<int>(std::floor(centre + 0.5)), 1);
     } else {
         const double shrink = std::min(1.0, placement.pitch), reach = KernelReach(kernel, placement.pitch);
-        double weights[64];   // every one read is written first
+        double weights[64];  // every one read is written first
         const int first = static_cast<int>(std::ceil(centre - reach));
         const int last = static_cast<int>(std::floor(centre + reach));
         const int count = std::min(64, last - first + 1);

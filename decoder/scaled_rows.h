@@ -39,10 +39,10 @@ struct Placement {
 enum class AboveBand { Black, FirstRow, AddedBar };
 
 struct DrawnRow {
-    Triple rgb;                             // normalised, clipped as a scaler working in RGB clips
-    Triple unclipped;                       // the kernel's mix as it is, as a scaler working in Y'CbCr keeps it
-    double unknownWeight;                   // the kernel's weight on rows below the band, in any colour
-    std::array<double, BandRows> weights;   // each code row's share of the picture row
+    Triple rgb;                            // normalised, clipped as a scaler working in RGB clips
+    Triple unclipped;                      // the kernel's mix as it is, as a scaler working in Y'CbCr keeps it
+    double unknownWeight;                  // the kernel's weight on rows below the band, in any colour
+    std::array<double, BandRows> weights;  // each code row's share of the picture row
 };
 
 // Picture row `row` of the code whose palette indices are `codeRows`. Source rows below the

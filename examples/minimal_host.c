@@ -12,10 +12,16 @@
 
 /* A hook and its name. */
 #ifdef PAVLUM_DD7_LINKED
-#define NAMED_HOOK(plugin, name) {#name, name}
+#define NAMED_HOOK(plugin, name)                                                                                       \
+    {                                                                                                                  \
+#name, name                                                                                                    \
+    }
 #else
 /* The detour through void (*)(void) says the cast to the hook's own type is meant. */
-#define NAMED_HOOK(plugin, name) {#name, (PavLifeCycleHook)(void (*)(void))GetProcAddress(plugin, #name)}
+#define NAMED_HOOK(plugin, name)                                                                                       \
+    {                                                                                                                  \
+#name, (PavLifeCycleHook)(void (*)(void))GetProcAddress(plugin, #name)                                         \
+    }
 #endif
 
 /* REFIID is a pointer in C and a reference in C++. */
@@ -46,15 +52,19 @@ static IDirectDrawSurface7 *CreateOffscreenSurface(IDirectDraw7 *directDraw)
 
 static const char *ResultName(uint32_t result)
 {
-    return result == ResultOk ? "ResultOk" : result == ResultBadSlot ? "ResultBadSlot"
-         : result == ResultFailed ? "ResultFailed" : result == ResultUnsupportedDepth ? "ResultUnsupportedDepth" : "?";
+    return result == ResultOk              ? "ResultOk"
+        : result == ResultBadSlot          ? "ResultBadSlot"
+        : result == ResultFailed           ? "ResultFailed"
+        : result == ResultUnsupportedDepth ? "ResultUnsupportedDepth"
+                                           : "?";
 }
 
 int main(void)
 {
     char path[MAX_PATH];
     DWORD folder = GetModuleFileNameA(NULL, path, MAX_PATH);
-    while (folder > 0 && path[folder - 1] != '\\') folder--;
+    while (folder > 0 && path[folder - 1] != '\\')
+        folder--;
     snprintf(path + folder, MAX_PATH - folder, "PavLum_DD7.dll");
     HMODULE plugin = LoadLibraryA(path);
     IDirectDraw7 *directDraw = NULL;
@@ -64,19 +74,24 @@ int main(void)
         return 1;
     }
     IDirectDrawSurface7 *surfaceA = CreateOffscreenSurface(directDraw), *surfaceB = CreateOffscreenSurface(directDraw);
-    const struct { const char *name; PavLifeCycleHook hook; } hooks[] = {
-        NAMED_HOOK(plugin, Pav_DD7PostInitialize), NAMED_HOOK(plugin, Pav_DD7PostStart),
-        NAMED_HOOK(plugin, Pav_DD7PreDeinitialize)};
+    const struct {
+        const char *name;
+        PavLifeCycleHook hook;
+    } hooks[] = {NAMED_HOOK(plugin, Pav_DD7PostInitialize), NAMED_HOOK(plugin, Pav_DD7PostStart),
+                 NAMED_HOOK(plugin, Pav_DD7PreDeinitialize)};
     int failures = 0;
     for (int i = 0; i < 3; i++) {
         DWORD start = GetTickCount();
         uint32_t result = hooks[i].hook ? hooks[i].hook(0, 0, 0, surfaceA, surfaceB) : (uint32_t)ResultFailed;
-        printf("%-23s slot 0: %s (0x%08X) after %lu ms\n", hooks[i].name, hooks[i].hook ? ResultName(result) : "not found",
-               (unsigned)result, (unsigned long)(GetTickCount() - start));
+        printf("%-23s slot 0: %s (0x%08X) after %lu ms\n", hooks[i].name,
+               hooks[i].hook ? ResultName(result) : "not found", (unsigned)result,
+               (unsigned long)(GetTickCount() - start));
         failures += result != ResultOk;
     }
-    if (surfaceB) IDirectDrawSurface7_Release(surfaceB);
-    if (surfaceA) IDirectDrawSurface7_Release(surfaceA);
+    if (surfaceB)
+        IDirectDrawSurface7_Release(surfaceB);
+    if (surfaceA)
+        IDirectDrawSurface7_Release(surfaceA);
     IDirectDraw7_Release(directDraw);
     FreeLibrary(plugin);
     return failures == 0 ? 0 : 1;

@@ -30,7 +30,7 @@ MemoryIo::MemoryIo(const std::uint8_t *data, std::size_t size) : data_(data), si
 MemoryIo::~MemoryIo()
 {
     if (context_)
-        av_freep(&context_->buffer);   // FFmpeg may have replaced the buffer it was given
+        av_freep(&context_->buffer);  // FFmpeg may have replaced the buffer it was given
     avio_context_free(&context_);
 }
 
@@ -51,11 +51,19 @@ std::int64_t MemoryIo::Seek(void *opaque, std::int64_t offset, int whence)
     const auto size = static_cast<std::int64_t>(io.size_);
     std::int64_t base;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return size;
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = static_cast<std::int64_t>(io.position_); break;
-    case SEEK_END: base = size; break;
-    default: return AVERROR(EINVAL);
+    case AVSEEK_SIZE:
+        return size;
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = static_cast<std::int64_t>(io.position_);
+        break;
+    case SEEK_END:
+        base = size;
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
     // Compared before adding: a demuxer passes offsets read from the file, any value at all.
     if (offset < -base || offset > size - base)

@@ -25,9 +25,9 @@ extern "C" {
 /* Result codes. */
 enum PavResultCode {
     ResultOk = 0x00000000,
-    ResultBadSlot = 0x00060001,          /* slot of 4 or more */
-    ResultFailed = 0x00060005,           /* not offered, option refused, surface unusable or busy */
-    ResultUnsupportedDepth = 0x0006001D  /* surface A has 4 bits per pixel: no band drawn */
+    ResultBadSlot = 0x00060001,         /* slot of 4 or more */
+    ResultFailed = 0x00060005,          /* not offered, option refused, surface unusable or busy */
+    ResultUnsupportedDepth = 0x0006001D /* surface A has 4 bits per pixel: no band drawn */
 };
 
 /* Slots 0 to 3. */
@@ -71,34 +71,34 @@ typedef uint32_t(__cdecl *PavPreQueueHook)(uint32_t hostValue1, uint32_t hostVal
 typedef uint32_t(__cdecl *PavInterlaceHook)(uint32_t hostValue, uint32_t interlaceOption);
 
 /* Pav_DD7InterlaceReversed: not offered; always ResultFailed. */
-typedef uint32_t(__cdecl *PavInterlaceReversedHook)(uint32_t hostValue1, uint32_t hostValue2,
-                                                    uint32_t hostValue3);
+typedef uint32_t(__cdecl *PavInterlaceReversedHook)(uint32_t hostValue1, uint32_t hostValue2, uint32_t hostValue3);
 
 /* Pav_DD7PreDisplayRect reads no argument. The caller of a __cdecl function removes what
  * it pushed, so a host may call it through a pointer with an argument list of its own. */
 typedef uint32_t(__cdecl *PavPreDisplayRectHook)(void);
 
 /* The hooks, for hosts that link the import library. */
-#define PAV_LIFE_CYCLE_ARGS uint32_t hostValue1, uint32_t slot, uint32_t hostValue3, \
-    IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB
-uint32_t __cdecl Pav_DD7PostInitialize(PAV_LIFE_CYCLE_ARGS);      /* 1 */
-uint32_t __cdecl Pav_DD7PreDeinitialize(PAV_LIFE_CYCLE_ARGS);     /* 2 */
-uint32_t __cdecl Pav_DD7PreStart(PAV_LIFE_CYCLE_ARGS);            /* 3 */
-uint32_t __cdecl Pav_DD7PostStart(PAV_LIFE_CYCLE_ARGS);           /* 4 */
-uint32_t __cdecl Pav_DD7PreQueue(uint32_t hostValue1, uint32_t hostValue2, uint32_t hostValue3,
-                                 uint32_t hostValue4, uint32_t hostValue5, uint32_t hostValue6,
-                                 uint32_t hostValue7, uint32_t *valueToClear); /* 5 */
-uint32_t __cdecl Pav_DD7PostQueue(PAV_LIFE_CYCLE_ARGS);           /* 6 */
-uint32_t __cdecl Pav_DD7PreDisplay(PAV_LIFE_CYCLE_ARGS);          /* 7 */
-uint32_t __cdecl Pav_DD7PostDisplay(PAV_LIFE_CYCLE_ARGS);         /* 8 */
-uint32_t __cdecl Pav_DD7PrePause(PAV_LIFE_CYCLE_ARGS);            /* 9 */
-uint32_t __cdecl Pav_DD7PostPause(PAV_LIFE_CYCLE_ARGS);           /* 10 */
-uint32_t __cdecl Pav_DD7Configure(PAV_LIFE_CYCLE_ARGS);           /* 11 */
-uint32_t __cdecl Pav_DD7InterlaceStart(uint32_t hostValue, uint32_t interlaceOption);   /* 12 */
-uint32_t __cdecl Pav_DD7InterlaceStop(uint32_t hostValue, uint32_t interlaceOption);    /* 13 */
+#define PAV_LIFE_CYCLE_ARGS                                                                                            \
+    uint32_t hostValue1, uint32_t slot, uint32_t hostValue3, IDirectDrawSurface7 *surfaceA,                            \
+        IDirectDrawSurface7 *surfaceB
+uint32_t __cdecl Pav_DD7PostInitialize(PAV_LIFE_CYCLE_ARGS);  /* 1 */
+uint32_t __cdecl Pav_DD7PreDeinitialize(PAV_LIFE_CYCLE_ARGS); /* 2 */
+uint32_t __cdecl Pav_DD7PreStart(PAV_LIFE_CYCLE_ARGS);        /* 3 */
+uint32_t __cdecl Pav_DD7PostStart(PAV_LIFE_CYCLE_ARGS);       /* 4 */
+uint32_t __cdecl Pav_DD7PreQueue(uint32_t hostValue1, uint32_t hostValue2, uint32_t hostValue3, uint32_t hostValue4,
+                                 uint32_t hostValue5, uint32_t hostValue6, uint32_t hostValue7,
+                                 uint32_t *valueToClear);                                                 /* 5 */
+uint32_t __cdecl Pav_DD7PostQueue(PAV_LIFE_CYCLE_ARGS);                                                   /* 6 */
+uint32_t __cdecl Pav_DD7PreDisplay(PAV_LIFE_CYCLE_ARGS);                                                  /* 7 */
+uint32_t __cdecl Pav_DD7PostDisplay(PAV_LIFE_CYCLE_ARGS);                                                 /* 8 */
+uint32_t __cdecl Pav_DD7PrePause(PAV_LIFE_CYCLE_ARGS);                                                    /* 9 */
+uint32_t __cdecl Pav_DD7PostPause(PAV_LIFE_CYCLE_ARGS);                                                   /* 10 */
+uint32_t __cdecl Pav_DD7Configure(PAV_LIFE_CYCLE_ARGS);                                                   /* 11 */
+uint32_t __cdecl Pav_DD7InterlaceStart(uint32_t hostValue, uint32_t interlaceOption);                     /* 12 */
+uint32_t __cdecl Pav_DD7InterlaceStop(uint32_t hostValue, uint32_t interlaceOption);                      /* 13 */
 uint32_t __cdecl Pav_DD7InterlaceReversed(uint32_t hostValue1, uint32_t hostValue2, uint32_t hostValue3); /* 14 */
-uint32_t __cdecl Pav_DD7PreDisplayRect(void);                     /* 15 */
-uint32_t __cdecl Pav_DD7PostInitializeEx(PAV_LIFE_CYCLE_ARGS);    /* 16 */
+uint32_t __cdecl Pav_DD7PreDisplayRect(void);                                                             /* 15 */
+uint32_t __cdecl Pav_DD7PostInitializeEx(PAV_LIFE_CYCLE_ARGS);                                            /* 16 */
 #undef PAV_LIFE_CYCLE_ARGS
 
 #ifdef __cplusplus

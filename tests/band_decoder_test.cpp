@@ -181,10 +181,12 @@ const struct DisplayPath {
     {"16-bit 565", Quantise565, false},
     {"16-bit 555", Quantise555, false},
     {"limited range", ToLimitedRange, true},
-    {"16-bit 565 in limited range", [](RgbPicture &p) {
+    {"16-bit 565 in limited range",
+     [](RgbPicture &p) {
          ToLimitedRange(p);
          Quantise565(p);
-     }, true},
+     },
+     true},
     {"BT.601 round trip", [](RgbPicture &p) { RoundTrip(p, Bt601, false); }, false},
     {"BT.709 round trip", [](RgbPicture &p) { RoundTrip(p, Bt709, false); }, false},
     {"BT.601 round trip, 4:2:2 chroma", [](RgbPicture &p) { RoundTrip(p, Bt601, true); }, false},
@@ -192,7 +194,8 @@ const struct DisplayPath {
      [](RgbPicture &p) {
          RoundTrip(p, Bt709, true);
          ToLimitedRange(p);
-     }, true},
+     },
+     true},
     {"3% stray pixels", Speckle, false},
     {"capture noise", Jitter, false},
 };
@@ -251,7 +254,7 @@ TEST(BandDecoder, SaysNoneForWhatIsNotACompleteBand)
     const RgbPicture start = WithBand(Code::Start);
     RgbPicture oneRowSpeckled = start;
     for (int x = 0; x < Width; x += 8)
-        oneRowSpeckled.at(x, 3) = White.rgb;   // an eighth of the row: too many to be one colour
+        oneRowSpeckled.at(x, 3) = White.rgb;  // an eighth of the row: too many to be one colour
 
     const struct {
         const char *name;

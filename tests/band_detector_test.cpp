@@ -23,14 +23,27 @@ using band::Code;
 using band::SightingKind;
 
 constexpr double Fps = 60;
-constexpr int Black = band::Black.index, Red = band::Red.index, Green = band::Green.index,
-              White = band::White.index, Blue = band::Blue.index;
+constexpr int Black = band::Black.index, Red = band::Red.index, Green = band::Green.index, White = band::White.index,
+              Blue = band::Blue.index;
 
 // What a fed frame reads as. "InDoubt": a code's rows with some half way between the
 // code's colour and another, as an encoder's smear leaves them, so that no code is spelled.
-enum class Shows { Nothing, Start, Interlace, Stop, RedTop, WhiteTop, BlackTop, GreenTop, BlackTopOneRowMixed,
-                   BlackTopFifteenRows, StartRow13InDoubt, StartRow14InDoubt, StopRow13InDoubt,
-                   StartFiveRowsInDoubt };
+enum class Shows {
+    Nothing,
+    Start,
+    Interlace,
+    Stop,
+    RedTop,
+    WhiteTop,
+    BlackTop,
+    GreenTop,
+    BlackTopOneRowMixed,
+    BlackTopFifteenRows,
+    StartRow13InDoubt,
+    StartRow14InDoubt,
+    StopRow13InDoubt,
+    StartFiveRowsInDoubt
+};
 
 // The rows in doubt, as painted (between the code's colour and `other`) and as read.
 struct Doubt {
@@ -60,7 +73,7 @@ Doubt DoubtOf(Shows shows)
 
 bool InDoubt(Shows shows)
 {
-    return shows >= Shows::StartRow13InDoubt;   // those come last
+    return shows >= Shows::StartRow13InDoubt;  // those come last
 }
 
 band::RowReading Row(int paletteIndex, bool uniform = true, double margin = 1)
@@ -71,8 +84,13 @@ band::RowReading Row(int paletteIndex, bool uniform = true, double margin = 1)
 // No code; all the band's rows read as `row`.
 band::BandReading AllRows(const band::RowReading &row)
 {
-    return {Code::None, std::vector<band::RowReading>(band::BandRows, row), band::ColourModel::Rgb, 8, false,
-            band::Matrix::Unknown, false};
+    return {Code::None,
+            std::vector<band::RowReading>(band::BandRows, row),
+            band::ColourModel::Rgb,
+            8,
+            false,
+            band::Matrix::Unknown,
+            false};
 }
 
 band::BandReading Solid(int paletteIndex)
@@ -117,7 +135,7 @@ band::BandReading ReadingOf(Shows shows)
         return reading;
     }
     case Shows::Nothing:
-        return AllRows(Row(-1, false, 0.2));   // an ordinary picture's rows
+        return AllRows(Row(-1, false, 0.2));  // an ordinary picture's rows
     default:
         break;
     }
@@ -137,17 +155,29 @@ struct Step {
     Shows shows;
     int frames;
 };
-Step Fed(Shows shows, int frames) { return {Timing::Next, shows, frames}; }
-Step Dropped(int frames) { return {Timing::Dropped, Shows::Nothing, frames}; }
+Step Fed(Shows shows, int frames)
+{
+    return {Timing::Next, shows, frames};
+}
+Step Dropped(int frames)
+{
+    return {Timing::Dropped, Shows::Nothing, frames};
+}
 // Frames fed again with the previous frame's timestamp, or with one a frame earlier.
-Step Repeated(Shows shows, int frames) { return {Timing::Repeated, shows, frames}; }
-Step Earlier(Shows shows, int frames) { return {Timing::Earlier, shows, frames}; }
+Step Repeated(Shows shows, int frames)
+{
+    return {Timing::Repeated, shows, frames};
+}
+Step Earlier(Shows shows, int frames)
+{
+    return {Timing::Earlier, shows, frames};
+}
 
 constexpr long Finished = -1;
 
 struct Reported {
     band::Sighting sighting;
-    long byFrame;   // the frame whose FeedFrame returned it, or Finished
+    long byFrame;  // the frame whose FeedFrame returned it, or Finished
 };
 
 // The tick a fed frame is stamped with: only a frame fed in turn moves time on.
@@ -244,9 +274,11 @@ TEST(BandDetector, MeasuresHoldsToTheFrame)
          {Fed(Shows::Start, 45), Repeated(Shows::Start, 3), Fed(Shows::Start, 45), Earlier(Shows::Start, 2),
           Fed(Shows::Nothing, 3)},
          {{CodeSeen, Start, 0, 94, 0, 90, 95, 97}}},
-        {"the stream ends mid-code", {Fed(Shows::Nothing, 5), Fed(Shows::Interlace, 50)},
+        {"the stream ends mid-code",
+         {Fed(Shows::Nothing, 5), Fed(Shows::Interlace, 50)},
          {{CodeSeen, Interlace, 5, 54, 5, 55, 50, Finished}}},
-        {"the stream ends in a glitch", {Fed(Shows::Interlace, 50), Fed(Shows::Nothing, 1)},
+        {"the stream ends in a glitch",
+         {Fed(Shows::Interlace, 50), Fed(Shows::Nothing, 1)},
          {{CodeSeen, Interlace, 0, 49, 0, 50, 50, Finished}}},
     };
     for (const Case &c : cases) {
@@ -258,9 +290,11 @@ TEST(BandDetector, MeasuresHoldsToTheFrame)
 TEST(BandDetector, BridgesOnlyShortGlitchesInsideAHold)
 {
     const Case cases[] = {
-        {"one glitch frame", {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Fed(Shows::Start, 44)},
+        {"one glitch frame",
+         {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Fed(Shows::Start, 44)},
          {{CodeSeen, Start, 0, 89, 0, 90, 89, Finished}}},
-        {"two glitch frames", {Fed(Shows::Start, 45), Fed(Shows::Nothing, 2), Fed(Shows::Start, 43)},
+        {"two glitch frames",
+         {Fed(Shows::Start, 45), Fed(Shows::Nothing, 2), Fed(Shows::Start, 43)},
          {{CodeSeen, Start, 0, 89, 0, 90, 88, Finished}}},
         {"a glitch frame and dropped frames, 50 ms in all",
          {Fed(Shows::Start, 45), Fed(Shows::Nothing, 1), Dropped(2), Fed(Shows::Start, 42)},
@@ -316,7 +350,8 @@ TEST(BandDetector, ReportsThePluginsBandsAroundACodeAsTransitions)
         {"a white band two quiet frames before its code",
          {Fed(Shows::WhiteTop, 3), Fed(Shows::Nothing, 2), Fed(Shows::Start, 10)},
          {{WhiteBand, NoCode, 0, 2, 0, 3, 3, 5}, {CodeSeen, Start, 5, 14, 5, 15, 10, Finished}}},
-        {"a black band up to the end of the stream", {Fed(Shows::Stop, 30), Fed(Shows::BlackTop, 20)},
+        {"a black band up to the end of the stream",
+         {Fed(Shows::Stop, 30), Fed(Shows::BlackTop, 20)},
          {{CodeSeen, Stop, 0, 29, 0, 30, 30, 30}, {BlackBand, NoCode, 30, 49, 30, 50, 20, Finished}}},
     };
     for (const Case &c : cases) {
@@ -485,8 +520,8 @@ std::array<std::optional<band::Rgb>, band::BandRows> BandRowsOf(Shows shows, boo
         paint(band::CodeRows(doubt.code));
         for (int row : doubt.rows) {
             const band::Rgb colour = *painted[row];
-            painted[row] = scaled ? band::Rgb{colour.r, colour.g, static_cast<std::uint8_t>(colour.b + 30)}
-                                  : doubt.painted;
+            painted[row] =
+                scaled ? band::Rgb{colour.r, colour.g, static_cast<std::uint8_t>(colour.b + 30)} : doubt.painted;
         }
     } else if (shows != Shows::Nothing) {
         painted.fill(band::Palette[ReadingOf(shows).rows[0].paletteIndex].rgb);
@@ -496,7 +531,8 @@ std::array<std::optional<band::Rgb>, band::BandRows> BandRowsOf(Shows shows, boo
 
 // 64-pixel BGRX rows of photo-like noise, with `band` painted over the top, each row
 // `pitch` picture rows tall and blended into the next as a bilinear scaler blends them.
-std::vector<std::uint8_t> PictureWith(const std::array<std::optional<band::Rgb>, band::BandRows> &band, double pitch, int height)
+std::vector<std::uint8_t> PictureWith(const std::array<std::optional<band::Rgb>, band::BandRows> &band, double pitch,
+                                      int height)
 {
     constexpr int Width = 64;
     std::minstd_rand noise(3);
@@ -516,8 +552,8 @@ std::vector<std::uint8_t> PictureWith(const std::array<std::optional<band::Rgb>,
             };
             if (row < band::BandRows && band[row])
                 for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<std::uint8_t>(
-                        std::lround((1 - below) * level(row, c) + below * level(row + 1, c)));
+                    p[c] =
+                        static_cast<std::uint8_t>(std::lround((1 - below) * level(row, c) + below * level(row + 1, c)));
         }
     }
     return pixels;
@@ -554,9 +590,10 @@ TEST(BandDetector, FollowsPicturesThroughTheDecoder)
                     {{CodeSeen, Start, 5, 94, 5, 95, 90, 95}, {Fill, NoCode, 95, 95, 95, 96, 1, 96}});
     const std::vector<Step> overlay = {Fed(Shows::BlackTop, 5), Fed(Shows::WhiteTop, 2), Fed(Shows::Stop, 30),
                                        Fed(Shows::BlackTop, 2), Fed(Shows::Nothing, 1)};
-    ExpectSightings(RunScript(overlay, 0, FeedPicture), {{WhiteBand, NoCode, 5, 6, 5, 7, 2, 7},
-                                                         {CodeSeen, Stop, 7, 36, 7, 37, 30, 37},
-                                                         {BlackBand, NoCode, 37, 38, 37, 39, 2, 39}});
+    ExpectSightings(RunScript(overlay, 0, FeedPicture),
+                    {{WhiteBand, NoCode, 5, 6, 5, 7, 2, 7},
+                     {CodeSeen, Stop, 7, 36, 7, 37, 30, 37},
+                     {BlackBand, NoCode, 37, 38, 37, 39, 2, 39}});
 }
 
 // The decoder says which colours a smeared row leaves possible: a start hold whose row 13 is
@@ -570,7 +607,8 @@ TEST(BandDetector, FollowsDoubtfulPicturesThroughTheDecoder)
          {Fed(Shows::Nothing, 5), Fed(Shows::Start, 30), Fed(Shows::StartRow13InDoubt, 5), Fed(Shows::Start, 30),
           Fed(Shows::StartRow13InDoubt, 3), Fed(Shows::RedTop, 1), Fed(Shows::Nothing, 3)},
          {{CodeSeen, Start, 5, 72, 5, 73, 68, 73}, {Fill, NoCode, 73, 73, 73, 74, 1, 74}}},
-        {"doubtful frames alone", {Fed(Shows::Nothing, 5), Fed(Shows::StartRow13InDoubt, 20), Fed(Shows::Nothing, 3)},
+        {"doubtful frames alone",
+         {Fed(Shows::Nothing, 5), Fed(Shows::StartRow13InDoubt, 20), Fed(Shows::Nothing, 3)},
          {}},
         {"frames that rule the open code out",
          {Fed(Shows::Start, 30), Fed(Shows::StopRow13InDoubt, 1), Fed(Shows::Start, 30), Fed(Shows::Nothing, 3)},

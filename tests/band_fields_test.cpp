@@ -26,10 +26,10 @@ extern "C" {
 
 namespace {
 
-using band::BandField;
-using band::FieldName;
-using band::Code;
 using band::AllCodes;
+using band::BandField;
+using band::Code;
+using band::FieldName;
 
 constexpr int Width = 96, Height = 64;
 constexpr int HoldFrames = 6, GapFrames = 2;
@@ -37,17 +37,17 @@ constexpr int HoldFrames = 6, GapFrames = 2;
 // What one source frame shows: a band (a code's or a wrong one) over a moving picture.
 struct SourceFrame {
     PaintedBand band;
-    Code held;   // the code of the hold it belongs to; None between wrong bands
+    Code held;  // the code of the hold it belongs to; None between wrong bands
 };
 
 band::Rgb Scenery(int x, int y, int frame)
 {
     unsigned hash = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
-                    static_cast<unsigned>(frame) * 83492791u;
+        static_cast<unsigned>(frame) * 83492791u;
     hash = (hash ^ (hash >> 13)) * 0x5bd1e995u;
     const int noise = static_cast<int>((hash ^ (hash >> 15)) % 80);
-    return {static_cast<std::uint8_t>((2 * x + 3 * frame + noise) % 256), static_cast<std::uint8_t>((4 * y + noise) % 256),
-            static_cast<std::uint8_t>((200 - x + noise) % 256)};
+    return {static_cast<std::uint8_t>((2 * x + 3 * frame + noise) % 256),
+            static_cast<std::uint8_t>((4 * y + noise) % 256), static_cast<std::uint8_t>((200 - x + noise) % 256)};
 }
 
 void WriteFrames(const std::vector<SourceFrame> &frames, const std::string &path)
@@ -74,11 +74,11 @@ struct Path {
     const char *name;
     const char *filters;
     const char *encoding;
-    int picturesPerFrame;             // 2 where each field becomes a picture
+    int picturesPerFrame;  // 2 where each field becomes a picture
     // Of the pictures a hold of HoldFrames frames becomes, how many must read at least:
     // a field shown alone waits for its partner, deinterlacers blend a hold's ends.
     int mustRead;
-    std::vector<BandField> fields;    // the fields a code may read from
+    std::vector<BandField> fields;  // the fields a code may read from
     // Each picture shows the top field alone: a wrong band that differs from a code only in
     // its bottom field is, as far as any picture shows, that code.
     bool dropsBottomField = false;
@@ -134,8 +134,8 @@ std::vector<band::BandReading> ReadThrough(const Path &path, const std::vector<S
     WriteFrames(frames, source);
     // One thread: for frames this small, FFmpeg's threads cost far more than they save.
     const std::string command = "ffmpeg -nostdin -v error -y -threads 1 -f rawvideo -pix_fmt rgb24 -s " +
-                                std::to_string(Width) + "x" + std::to_string(Height) + " -framerate 30 -i " + source +
-                                " -vf 'setfield=tff," + path.filters + "' -threads 1 " + path.encoding + " " + made;
+        std::to_string(Width) + "x" + std::to_string(Height) + " -framerate 30 -i " + source + " -vf 'setfield=tff," +
+        path.filters + "' -threads 1 " + path.encoding + " " + made;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     media::InputSettings settings;
     settings.allowOutsideFiles = true;
@@ -206,8 +206,8 @@ TEST(BandFields, EveryCodeReadsInItsHoldFromTheFieldThatCarriesIt)
                 continue;
             const Code held = frames[i / path.picturesPerFrame].held;
             EXPECT_EQ(reading.code, held) << path.name << ", picture " << i;
-            const bool fieldAllowed = std::find(path.fields.begin(), path.fields.end(), reading.geometry.field) !=
-                                      path.fields.end();
+            const bool fieldAllowed =
+                std::find(path.fields.begin(), path.fields.end(), reading.geometry.field) != path.fields.end();
             EXPECT_TRUE(fieldAllowed) << path.name << ", picture " << i << " read from field "
                                       << FieldName(reading.geometry.field);
             if (fieldsRead.find(FieldName(reading.geometry.field)) == std::string::npos)

@@ -37,9 +37,9 @@ extern "C" {
 
 namespace {
 
+using band::AllCodes;
 using band::Code;
 using band::Rgb;
-using band::AllCodes;
 
 constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Yellow = band::Yellow.rgb, White = band::White.rgb,
               Blue = band::Blue.rgb, Cyan = band::Cyan.rgb;
@@ -101,9 +101,9 @@ Frame Presented(const RgbPicture &picture, int width, int height, int filter, in
 // where in the frame.
 struct Presentation {
     std::string name;
-    int width, height;             // the picture's
-    int shownWidth, shownHeight;   // scaled to
-    int x, y;                      // placed at, in a black frame
+    int width, height;            // the picture's
+    int shownWidth, shownHeight;  // scaled to
+    int x, y;                     // placed at, in a black frame
     int frameWidth, frameHeight;
     int filter;
 
@@ -228,8 +228,8 @@ TEST(BandGeometry, ABandBetweenBarsReadsWhereThePictureFillsHalfTheWidthAndNoLes
     for (int shown : {Width / 2, Width / 2 - 1})
         for (int x : {0, (Width - shown) / 2, Width - shown})
             for (Code code : AllCodes) {
-                const std::string name = std::to_string(shown) + " columns from " + std::to_string(x) + ", " +
-                                         band::CodeName(code);
+                const std::string name =
+                    std::to_string(shown) + " columns from " + std::to_string(x) + ", " + band::CodeName(code);
                 const Frame frame = Presented(Painted({"code", CodeColours(code)}, shown, Height), shown, Height,
                                               SWS_POINT, x, 0, Width, Height, AV_PIX_FMT_RGB24);
                 ASSERT_TRUE(frame) << name;
@@ -298,10 +298,11 @@ TEST(BandGeometry, AFollowedGeometryReadsEachFrameAsItReadsAlone)
         const struct {
             PaintedBand band;
             AVPixelFormat format;
-        } frames[] = {{{"start", CodeColours(Code::Start)}, format},     {{"stop", CodeColours(Code::Stop)}, format},
-                      {{"stop", CodeColours(Code::Stop)}, format},       {negatives.front(), format},
-                      {{"interlace", CodeColours(Code::Interlace)}, format}, {negatives.back(), format},
-                      {{"start", CodeColours(Code::Start)}, other},      {{"start", CodeColours(Code::Start)}, format}};
+        } frames[] = {
+            {{"start", CodeColours(Code::Start)}, format},         {{"stop", CodeColours(Code::Stop)}, format},
+            {{"stop", CodeColours(Code::Stop)}, format},           {negatives.front(), format},
+            {{"interlace", CodeColours(Code::Interlace)}, format}, {negatives.back(), format},
+            {{"start", CodeColours(Code::Start)}, other},          {{"start", CodeColours(Code::Start)}, format}};
         band::FollowedGeometry followed(shown), below({shown.top + shown.pitch, shown.pitch, shown.left, shown.right});
         for (const auto &f : frames) {
             const Frame frame = Presented(Painted(f.band, p.width, p.height), p.shownWidth, p.shownHeight, p.filter,
@@ -381,10 +382,10 @@ Frame ThroughX264(const AVFrame &frame, const char *options)
 // lies up to a few hundredths off what the scaler drew, ringing most where rows change.
 struct LossyPresentation {
     std::string name;
-    int width, height;   // the picture's
-    int shownHeight;     // scaled to, down only
+    int width, height;  // the picture's
+    int shownHeight;    // scaled to, down only
     int filter;
-    int y;               // below a black bar this tall (even)
+    int y;  // below a black bar this tall (even)
 
     double Pitch() const { return static_cast<double>(shownHeight) / height; }
 };
@@ -426,8 +427,8 @@ const struct {
 
 Frame LossilyPresented(const PaintedBand &band, const LossyPresentation &p, const char *x264)
 {
-    const Frame scaled = ScaledTo420(Painted(band, p.width, p.height), p.width, p.shownHeight, p.filter, p.y,
-                                     p.y + p.shownHeight);
+    const Frame scaled =
+        ScaledTo420(Painted(band, p.width, p.height), p.width, p.shownHeight, p.filter, p.y, p.y + p.shownHeight);
     return scaled ? ThroughX264(*scaled, x264) : nullptr;
 }
 
@@ -493,7 +494,8 @@ TEST(BandGeometry, WhatIsNotACodeReadsAsNoneThroughLossyScaling)
             ASSERT_TRUE(frame);
             const LossyReading reading = ReadLossy(*frame, p);
             EXPECT_EQ(reading.searched.code, Code::None) << p.name << ", " << x264 << ", " << negative.name;
-            EXPECT_EQ(reading.followed.code, Code::None) << p.name << ", " << x264 << ", " << negative.name << ", followed";
+            EXPECT_EQ(reading.followed.code, Code::None)
+                << p.name << ", " << x264 << ", " << negative.name << ", followed";
         }
 }
 
@@ -516,7 +518,7 @@ enum class LowpassDemand { Every, LinearOnly, BestEffort };
 
 const struct {
     const char *name;
-    const char *before, *after;   // filters about the lowpass
+    const char *before, *after;  // filters about the lowpass
     const char *encoding;
     LowpassDemand demand;
 } LowpassLayouts[] = {
@@ -549,9 +551,8 @@ std::vector<LossyReading> ReadThroughFfmpeg(const std::vector<RgbPicture> &frame
     }
     // One thread: for frames this small, FFmpeg's threads cost far more than they save.
     const std::string command = "ffmpeg -nostdin -v error -y -threads 1 -f rawvideo -pix_fmt rgb24 -s " +
-                                std::to_string(frames.at(0).width) + "x" + std::to_string(frames.at(0).height) +
-                                " -framerate 60 -i " + source + " -vf '" + filters + "' -threads 1 " + encoding +
-                                " " + made;
+        std::to_string(frames.at(0).width) + "x" + std::to_string(frames.at(0).height) + " -framerate 60 -i " + source +
+        " -vf '" + filters + "' -threads 1 " + encoding + " " + made;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     media::InputSettings settings;
     settings.allowOutsideFiles = true;
@@ -620,7 +621,7 @@ TEST(BandGeometry, AWeaveThroughAVerticalLowpassReadsItsCode)
                 for (const band::BandReading *reading : {&readings[i].searched, &readings[i].followed}) {
                     const char *how = reading == &readings[i].searched ? ", searched" : ", followed";
                     const bool mustRead = layout.demand == LowpassDemand::Every ||
-                                          (layout.demand == LowpassDemand::LinearOnly && lowpass.linear);
+                        (layout.demand == LowpassDemand::LinearOnly && lowpass.linear);
                     if (mustRead || code == Code::None)
                         EXPECT_EQ(reading->code, code) << name << ", " << bands[i].name << how;
                     else
@@ -792,8 +793,8 @@ TEST(BandGeometry, ABlitterStretchedRecordingOverBarsReadsEachHoldThroughX264Def
 TEST(BandGeometry, FitsAreChargedAgainstPixelsReadIntoALimitedDebtOnly)
 {
     auto topRows = [](const RgbPicture &shown) {
-        const Frame frame = Presented(shown, shown.width, shown.height, SWS_POINT, 0, 0, shown.width, shown.height,
-                                      AV_PIX_FMT_YUV420P);
+        const Frame frame =
+            Presented(shown, shown.width, shown.height, SWS_POINT, 0, 0, shown.width, shown.height, AV_PIX_FMT_YUV420P);
         media::FrameBand mapping({});
         return band::ReadBand(mapping.Map(*frame));
     };
@@ -883,8 +884,7 @@ TEST(BandGeometry, AVideosBandReachingBelowTheTopQuarterReadsFromItsFirstFrame)
         const Frame alone = shown(Scenery(Width, Height));
         const Frame held = shown(Painted({band::CodeName(code), CodeColours(code)}, Width, Height));
         for (int frame = 0; frame < Alone + Held; ++frame) {
-            const band::BandReading reading =
-                reader.Read(frame < Alone ? *alone : *held, media::BandSearch::Followed);
+            const band::BandReading reading = reader.Read(frame < Alone ? *alone : *held, media::BandSearch::Followed);
             const Code expected = frame < Alone ? Code::None : code;
             ASSERT_EQ(reading.code, expected) << band::CodeName(code) << ", frame " << frame;
             if (expected != Code::None) {

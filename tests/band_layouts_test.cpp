@@ -32,8 +32,8 @@ using band::Code;
 
 constexpr int Width = 192, Height = 64;
 
-using band::Rgb;
 using band::AllCodes;
+using band::Rgb;
 constexpr Rgb Black = band::Black.rgb, Red = band::Red.rgb, Green = band::Green.rgb, Yellow = band::Yellow.rgb,
               White = band::White.rgb, Blue = band::Blue.rgb, Cyan = band::Cyan.rgb;
 
@@ -59,7 +59,7 @@ Frame NewFrame(AVPixelFormat format)
 }
 
 struct Levels {
-    int colourspace;   // SWS_CS_ITU601 or SWS_CS_ITU709
+    int colourspace;  // SWS_CS_ITU601 or SWS_CS_ITU709
     bool limited;
 };
 
@@ -85,7 +85,7 @@ Frame Repacked(const AVFrame &planar, AVPixelFormat format)
         return nullptr;
     for (AVBufferRef *buffer : frame->buf)
         if (buffer != nullptr)
-            std::memset(buffer->data, 0, buffer->size);   // the writer adds its bits to what is there
+            std::memset(buffer->data, 0, buffer->size);  // the writer adds its bits to what is there
     const AVPixFmtDescriptor *from = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(planar.format));
     const AVPixFmtDescriptor *to = av_pix_fmt_desc_get(format);
     const std::uint8_t *planes[4] = {planar.data[0], planar.data[1], planar.data[2], planar.data[3]};
@@ -150,15 +150,15 @@ double WeakestMargin(const band::BandReading &reading)
 constexpr double ClearMargin = 0.6;
 
 const AVPixelFormat YCbCrLayouts[] = {
-    AV_PIX_FMT_YUV444P,     AV_PIX_FMT_YUV422P,     AV_PIX_FMT_YUV420P,   AV_PIX_FMT_NV12,    AV_PIX_FMT_NV21,
-    AV_PIX_FMT_NV16,        AV_PIX_FMT_YUYV422,     AV_PIX_FMT_UYVY422,   AV_PIX_FMT_YVYU422, AV_PIX_FMT_YUV444P10LE,
-    AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_P010LE,    AV_PIX_FMT_Y210LE,  AV_PIX_FMT_NV24,
+    AV_PIX_FMT_YUV444P,     AV_PIX_FMT_YUV422P,     AV_PIX_FMT_YUV420P,  AV_PIX_FMT_NV12,    AV_PIX_FMT_NV21,
+    AV_PIX_FMT_NV16,        AV_PIX_FMT_YUYV422,     AV_PIX_FMT_UYVY422,  AV_PIX_FMT_YVYU422, AV_PIX_FMT_YUV444P10LE,
+    AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_P010LE,   AV_PIX_FMT_Y210LE,  AV_PIX_FMT_NV24,
     AV_PIX_FMT_YUV420P16LE, AV_PIX_FMT_P210LE,      AV_PIX_FMT_YUVA420P,
 };
-const AVPixelFormat RgbLayouts[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_BGR0, AV_PIX_FMT_GBRP, AV_PIX_FMT_GBRP10LE,
-                                    AV_PIX_FMT_RGB48LE, AV_PIX_FMT_X2RGB10LE};
-constexpr Levels AllLevels[] = {{SWS_CS_ITU601, true}, {SWS_CS_ITU709, true}, {SWS_CS_ITU601, false},
-                                {SWS_CS_ITU709, false}};
+const AVPixelFormat RgbLayouts[] = {AV_PIX_FMT_RGB24,    AV_PIX_FMT_BGR0,    AV_PIX_FMT_GBRP,
+                                    AV_PIX_FMT_GBRP10LE, AV_PIX_FMT_RGB48LE, AV_PIX_FMT_X2RGB10LE};
+constexpr Levels AllLevels[] = {
+    {SWS_CS_ITU601, true}, {SWS_CS_ITU709, true}, {SWS_CS_ITU601, false}, {SWS_CS_ITU709, false}};
 
 struct Layout {
     AVPixelFormat format;
@@ -363,7 +363,7 @@ struct Presentation {
     std::string name;
     std::function<Frame(const RgbPicture &)> present;
     Levels made, tags;
-    bool rgb;     // turned into full-range RGB, each row pair's chroma shared
+    bool rgb;  // turned into full-range RGB, each row pair's chroma shared
     // Through a lossy encoder, which may move a colour half-way between two onto either:
     // the negatives made so are no longer negatives.
     bool lossy;
@@ -373,7 +373,7 @@ struct Presentation {
 bool ReadAs(const band::BandReading &reading, Levels levels, bool rgb)
 {
     return reading.limitedRange == (levels.limited && !rgb) &&
-           reading.matrix == (levels.colourspace == SWS_CS_ITU709 ? band::Matrix::Bt709 : band::Matrix::Bt601);
+        reading.matrix == (levels.colourspace == SWS_CS_ITU709 ? band::Matrix::Bt709 : band::Matrix::Bt601);
 }
 
 const char *LevelsName(Levels levels)

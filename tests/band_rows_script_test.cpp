@@ -23,8 +23,8 @@ bool ColourOf(const std::string &text, band::Rgb &colour)
     const struct {
         const char *name;
         band::Rgb rgb;
-    } named[] = {{"black", {0, 0, 0}},       {"red", {255, 0, 0}},    {"yellow", {255, 255, 0}},
-                 {"white", {255, 255, 255}}, {"blue", {0, 0, 255}},   {"cyan", {0, 255, 255}}};
+    } named[] = {{"black", {0, 0, 0}},       {"red", {255, 0, 0}},  {"yellow", {255, 255, 0}},
+                 {"white", {255, 255, 255}}, {"blue", {0, 0, 255}}, {"cyan", {0, 255, 255}}};
     for (const auto &n : named)
         if (text == n.name) {
             colour = n.rgb;

@@ -50,7 +50,7 @@ TEST(ExactReading, OnePixelOffSpoilsItsRowUnlessWithinTolerance)
 {
     const struct {
         const char *name;
-        int row, x, steps, tolerance;   // steps: how far one green sample moves from its colour
+        int row, x, steps, tolerance;  // steps: how far one green sample moves from its colour
         Code expected;
     } cases[] = {
         {"first pixel of row 0, one step, exact", 0, 0, 1, 0, Code::None},

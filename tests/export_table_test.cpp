@@ -27,11 +27,11 @@ struct ExpectedExport {
 
 // Written out here rather than taken from the header, so that a slip in either shows.
 constexpr ExpectedExport ExpectedExports[] = {
-    {"Pav_DD7PostInitialize", 1, 5},  {"Pav_DD7PreDeinitialize", 2, 5}, {"Pav_DD7PreStart", 3, 5},
-    {"Pav_DD7PostStart", 4, 5},       {"Pav_DD7PreQueue", 5, 8},        {"Pav_DD7PostQueue", 6, 5},
-    {"Pav_DD7PreDisplay", 7, 5},      {"Pav_DD7PostDisplay", 8, 5},     {"Pav_DD7PrePause", 9, 5},
-    {"Pav_DD7PostPause", 10, 5},      {"Pav_DD7Configure", 11, 5},      {"Pav_DD7InterlaceStart", 12, 2},
-    {"Pav_DD7InterlaceStop", 13, 2},  {"Pav_DD7InterlaceReversed", 14, 3}, {"Pav_DD7PreDisplayRect", 15, 0},
+    {"Pav_DD7PostInitialize", 1, 5},    {"Pav_DD7PreDeinitialize", 2, 5},    {"Pav_DD7PreStart", 3, 5},
+    {"Pav_DD7PostStart", 4, 5},         {"Pav_DD7PreQueue", 5, 8},           {"Pav_DD7PostQueue", 6, 5},
+    {"Pav_DD7PreDisplay", 7, 5},        {"Pav_DD7PostDisplay", 8, 5},        {"Pav_DD7PrePause", 9, 5},
+    {"Pav_DD7PostPause", 10, 5},        {"Pav_DD7Configure", 11, 5},         {"Pav_DD7InterlaceStart", 12, 2},
+    {"Pav_DD7InterlaceStop", 13, 2},    {"Pav_DD7InterlaceReversed", 14, 3}, {"Pav_DD7PreDisplayRect", 15, 0},
     {"Pav_DD7PostInitializeEx", 16, 5},
 };
 
@@ -96,7 +96,8 @@ TEST_F(ExportTable, ExportDirectoryNamesTheModuleAndExactlyTheHooksAtTheirOrdina
         named.insert(entry.second);
     for (std::size_t i = 0; i < exports.addresses.size(); ++i) {
         const bool filled = exports.addresses[i] != 0;
-        EXPECT_TRUE(!filled || named.count(static_cast<WORD>(i + exports.ordinalBase))) << "unnamed export at ordinal " << i + 1;
+        EXPECT_TRUE(!filled || named.count(static_cast<WORD>(i + exports.ordinalBase)))
+            << "unnamed export at ordinal " << i + 1;
     }
 }
 
@@ -147,7 +148,7 @@ TEST_F(ExportTable, CarriesAVersionResource)
         if (!VerQueryValueW(copy.data(), path.c_str(), &value, &length) || length == 0)
             return std::string();
         const std::wstring wide(static_cast<const wchar_t *>(value));
-        return std::string(wide.begin(), wide.end());   // the strings are ASCII
+        return std::string(wide.begin(), wide.end());  // the strings are ASCII
     };
     EXPECT_EQ(text(L"FileVersion"), std::string(PAVLUM_DD7_VERSION_TEXT) + ".0");
     EXPECT_EQ(text(L"LegalCopyright").rfind("Copyright (c) ", 0), 0u) << text(L"LegalCopyright");
@@ -193,9 +194,9 @@ TEST_F(ExportTable, EveryHookLeavesItsArgumentsForTheCallerToRemove)
         EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, hook.name), arguments), 4u * hook.argumentCount)
             << hook.name;
     }
-    EXPECT_EQ(ArgumentBytesLeftByCallee(GetProcAddress(module, "Pav_DD7PreDisplayRect"),
-                                        std::vector<std::uint32_t>(9, 7)),
-              36u);
+    EXPECT_EQ(
+        ArgumentBytesLeftByCallee(GetProcAddress(module, "Pav_DD7PreDisplayRect"), std::vector<std::uint32_t>(9, 7)),
+        36u);
 #endif
 }
 
@@ -211,8 +212,7 @@ TEST_F(ExportTable, HooksThatDoNothingAnswerOkForAnyArguments)
     }
     auto rect = ResolveHook<uint32_t(__cdecl *)(uint32_t, uint32_t, uint32_t)>(module, "Pav_DD7PreDisplayRect");
     EXPECT_EQ(rect(1, 2, 3), static_cast<uint32_t>(ResultOk));
-    EXPECT_EQ(ResolveHook<PavPreDisplayRectHook>(module, "Pav_DD7PreDisplayRect")(),
-              static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(ResolveHook<PavPreDisplayRectHook>(module, "Pav_DD7PreDisplayRect")(), static_cast<uint32_t>(ResultOk));
 }
 
 TEST_F(ExportTable, PreQueueClearsTheHostsValueOnlyWhenGivenOne)
@@ -234,7 +234,8 @@ TEST_F(ExportTable, BothInitialisingHooksCheckTheSlotUnsigned)
     const struct {
         uint32_t slot;
         uint32_t result;
-    } cases[] = {{0, ResultOk}, {3, ResultOk}, {4, ResultBadSlot}, {0x80000000, ResultBadSlot}, {0xFFFFFFFF, ResultBadSlot}};
+    } cases[] = {
+        {0, ResultOk}, {3, ResultOk}, {4, ResultBadSlot}, {0x80000000, ResultBadSlot}, {0xFFFFFFFF, ResultBadSlot}};
     for (const char *name : {"Pav_DD7PostInitialize", "Pav_DD7PostInitializeEx"}) {
         auto initialize = ResolveHook<PavLifeCycleHook>(module, name);
         for (const auto &c : cases)
@@ -242,4 +243,4 @@ TEST_F(ExportTable, BothInitialisingHooksCheckTheSlotUnsigned)
     }
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,7 @@ namespace {
 using band::Code;
 
 struct Colour {
-    double r, g, b;   // 0-1
+    double r, g, b;  // 0-1
 };
 
 // Picture row `row` with each code row `pitch` rows tall from the top, blended linearly as
@@ -29,7 +29,8 @@ struct Colour {
 Colour DrawnRow(Code code, int row, double pitch)
 {
     auto codeRow = [&](int r) {
-        const band::Rgb rgb = band::CodePaletteRows(code)[static_cast<std::size_t>(std::clamp(r, 0, band::BandRows - 1))].rgb;
+        const band::Rgb rgb =
+            band::CodePaletteRows(code)[static_cast<std::size_t>(std::clamp(r, 0, band::BandRows - 1))].rgb;
         return r < band::BandRows ? Colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0} : Colour{0, 0, 0};
     };
     const double source = (row + 0.5) / pitch - 0.5;
@@ -43,22 +44,32 @@ Colour DrawnRow(Code code, int row, double pitch)
 struct Frame {
     bool yuv420;
     int width, rows;
-    std::array<std::vector<std::uint8_t>, 3> planes;   // RGB: one plane, packed
+    std::array<std::vector<std::uint8_t>, 3> planes;  // RGB: one plane, packed
 
     int PlaneCount() const { return yuv420 ? 3 : 1; }
     int Step(int plane) const { return yuv420 || plane > 0 ? 1 : 3; }
     int Width(int plane) const { return yuv420 && plane > 0 ? width / 2 : width; }
     int Rows(int plane) const { return yuv420 && plane > 0 ? (rows + 1) / 2 : rows; }
-    std::uint8_t *Line(int plane, int row) { return &planes[plane][static_cast<std::size_t>(row * Width(plane) * Step(plane))]; }
+    std::uint8_t *Line(int plane, int row)
+    {
+        return &planes[plane][static_cast<std::size_t>(row * Width(plane) * Step(plane))];
+    }
 
     band::Picture Picture() const
     {
         if (!yuv420)
             return band::PictureOf({planes[0].data(), width, rows, width * 3, band::PixelOrder::Rgb});
         return {band::ColourModel::YCbCr,
-                {{planes[0].data(), width, 1, 1, 0}, {planes[1].data(), width / 2, 1, 1, 0},
+                {{planes[0].data(), width, 1, 1, 0},
+                 {planes[1].data(), width / 2, 1, 1, 0},
                  {planes[2].data(), width / 2, 1, 1, 0}},
-                width, rows, 8, 1, 1, band::Matrix::Bt709, band::Range::Limited};
+                width,
+                rows,
+                8,
+                1,
+                1,
+                band::Matrix::Bt709,
+                band::Range::Limited};
     }
 };
 
@@ -77,7 +88,7 @@ Frame Band(bool yuv420, int width, double pitch, int codeRows, Code code)
                     frame.planes[0].push_back(static_cast<std::uint8_t>(std::lround(v * 255)));
         return frame;
     }
-    auto ycbcr = [](const Colour &c) {   // BT.709 at video levels
+    auto ycbcr = [](const Colour &c) {  // BT.709 at video levels
         const double y = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
         return std::array<double, 3>{16 + 219 * y, 128 + 112 * (c.b - y) / 0.9278, 128 + 112 * (c.r - y) / 0.7874};
     };
@@ -101,8 +112,8 @@ void Change(Frame &frame, std::minstd_rand &random, int bandRows)
     const int planeBandRows = frame.yuv420 && plane > 0 ? bandRows / 2 : bandRows;
     const int rows = frame.Rows(plane);
     const int row = random() % 2 == 0 && rows > planeBandRows
-                        ? planeBandRows + static_cast<int>(random() % (rows - planeBandRows))   // below
-                        : static_cast<int>(random() % rows);
+        ? planeBandRows + static_cast<int>(random() % (rows - planeBandRows))  // below
+        : static_cast<int>(random() % rows);
     const int width = frame.Width(plane), step = frame.Step(plane);
     // A level or two, as coding noise moves a row; far enough to change its colour; or a
     // part of the row only, so that it is no longer one colour.
@@ -130,7 +141,7 @@ TEST(FollowedGeometry, ReadsEveryFrameAsItReadsAloneWhateverRowsChanged)
     int readAtGeometry = 0;
     for (const auto &layout : layouts) {
         const std::string name = std::string(layout.yuv420 ? "yuv420p" : "rgb24") + " at " +
-                                 std::to_string(layout.pitch) + ", " + std::to_string(layout.codeRows) + " code rows";
+            std::to_string(layout.pitch) + ", " + std::to_string(layout.codeRows) + " code rows";
         std::minstd_rand random(static_cast<unsigned>(layout.pitch * 100));
         const band::BandGeometry geometry{0, layout.pitch, 0, 0};
         const int bandRows = static_cast<int>(std::ceil(band::BandRows * layout.pitch));
@@ -138,10 +149,10 @@ TEST(FollowedGeometry, ReadsEveryFrameAsItReadsAloneWhateverRowsChanged)
         Code code = Code::Start;
         Frame frame = Band(layout.yuv420, Width, layout.pitch, layout.codeRows, code);
         for (int f = 0; f < Frames; ++f) {
-            if (random() % 8 == 0) {   // the next code, its rows as drawn
+            if (random() % 8 == 0) {  // the next code, its rows as drawn
                 code = code == Code::Start ? Code::Stop : code == Code::Stop ? Code::Interlace : Code::Start;
                 frame = Band(layout.yuv420, Width, layout.pitch, layout.codeRows, code);
-            } else if (random() % 4 != 0) {   // else the frame repeats
+            } else if (random() % 4 != 0) {  // else the frame repeats
                 Change(frame, random, bandRows);
             }
             const band::Picture picture = frame.Picture();
@@ -188,8 +199,8 @@ TEST(FollowedGeometry, ReadsABandThatMovedALittleAndNoneThatMovedFarther)
                 const band::Picture picture = frame.Picture();
                 const band::BandReading reading =
                     band::FollowedGeometry(c.followed).Read(picture, band::ReadBand(picture));
-                const std::string name = std::string(yuv420 ? "yuv420p, " : "rgb24, ") + c.name + ", " +
-                                         band::CodeName(code);
+                const std::string name =
+                    std::string(yuv420 ? "yuv420p, " : "rgb24, ") + c.name + ", " + band::CodeName(code);
                 EXPECT_EQ(reading.code, c.reads ? code : Code::None) << name;
                 if (c.reads) {
                     EXPECT_NEAR(reading.geometry.pitch, c.drawnPitch, 0.01 * c.drawnPitch) << name;

@@ -20,7 +20,7 @@ constexpr int Width = 64;
 // One decoded frame's top 16 rows, 4:2:0 at 8 bits: each row's luma and each row pair's
 // chroma, as the median across the width.
 struct DecodedRows {
-    const char *made;   // the encode the frame came from
+    const char *made;  // the encode the frame came from
     Code code;
     std::array<std::uint8_t, 16> luma;
     std::array<std::uint8_t, 8> cb, cr;
@@ -92,7 +92,7 @@ std::string RowsRead(const band::BandReading &reading)
     std::string text;
     for (std::size_t row = 0; row < reading.rows.size(); ++row)
         text += " " + std::to_string(row) + ":" + reading.rows[row].colourName + "/" +
-                std::to_string(reading.rows[row].margin).substr(0, 4);
+            std::to_string(reading.rows[row].margin).substr(0, 4);
     return text;
 }
 
@@ -100,8 +100,8 @@ TEST(LossyBandRows, RealCodesAtTheirWeakestThroughX264StillRead)
 {
     for (const DecodedRows &rows : WeakestRealCodes()) {
         const band::BandReading reading = Read(PlanesOf(rows));
-        EXPECT_EQ(reading.code, rows.code) << rows.made << " read as " << band::CodeName(reading.code) << ":"
-                                           << RowsRead(reading);
+        EXPECT_EQ(reading.code, rows.code)
+            << rows.made << " read as " << band::CodeName(reading.code) << ":" << RowsRead(reading);
     }
 }
 

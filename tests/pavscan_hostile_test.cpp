@@ -68,19 +68,19 @@ std::string SummaryCoversItsSightings(const std::string &out)
     }
     if (latestEnd < 0 || duration < latestEnd - 1e-3)
         return "the summary's " + std::to_string(duration) + " s ends before a sighting's " +
-               std::to_string(latestEnd) + " s";
+            std::to_string(latestEnd) + " s";
     return "";
 }
 
 struct HostileCase {
     const char *what;
-    std::string arguments;   // for the shell; "{}" stands for the inputs' folder
-    bool withinTestBudget;   // run under TestBudgetMiB, not the full budget
+    std::string arguments;  // for the shell; "{}" stands for the inputs' folder
+    bool withinTestBudget;  // run under TestBudgetMiB, not the full budget
     int exitStatus;
-    std::string errorHas;    // empty: standard error stays empty
+    std::string errorHas;  // empty: standard error stays empty
     std::string outputHas;
     std::string (*check)(const std::string &out) = nullptr;
-    const char *output = nullptr;   // where standard output goes, if not to a file of the test's
+    const char *output = nullptr;  // where standard output goes, if not to a file of the test's
 };
 
 // `text` with each "{}" replaced by `folder`.
@@ -121,7 +121,7 @@ TEST_F(PavscanHostile, EachKindEndsInItsSoundResultWithinTheBudget)
     ASSERT_TRUE(made_) << "tests/hostile/make_inputs.sh failed";
     const TemporaryFolder names("pavscan_hostile");
     ASSERT_FALSE(names.path().empty());
-    names.Write(ScreenClearing, "not a video\n");   // there, yet FFmpeg turns it down
+    names.Write(ScreenClearing, "not a video\n");  // there, yet FFmpeg turns it down
     const std::string ownNames = names.Write(TitleSetting + ".m3u8", HlsPlaylist({"segment.ts"}));
     const std::string clearing = names.Write("list.m3u8", HlsPlaylist({ScreenClearing}));
     const std::string concat = names.Write("list.ffconcat", ConcatList({ScreenClearing}));
@@ -158,7 +158,8 @@ TEST_F(PavscanHostile, EachKindEndsInItsSoundResultWithinTheBudget)
         {"the input's own name", ShellQuoted(ownNames), false, 2, TitleSettingWritten + ".m3u8: ", ""},
         {"a format's name", "--format " + ShellQuoted(TitleSetting) + " input", false, 2,
          "named " + TitleSettingWritten, ""},
-        {"an option's name", ShellQuoted("--" + TitleSetting), false, 2, "pavscan: unknown option \"--" + TitleSettingWritten, ""},
+        {"an option's name", ShellQuoted("--" + TitleSetting), false, 2,
+         "pavscan: unknown option \"--" + TitleSettingWritten, ""},
     };
     for (const HostileCase &c : cases) {
         if (c.withinTestBudget)

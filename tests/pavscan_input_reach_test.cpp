@@ -23,11 +23,11 @@ TEST(PavscanInputReach, ANameOnTheCommandLineIsTheFileSoNamed)
     const struct {
         const char *name, *decoy;
     } cases[] = {
-        {"pavscan_names_shot%d.png", "pavscan_names_shot1.png"},   // the image sequence's first
-        {"pipe:pavscan_names_x.png", nullptr},                     // standard input
-        {"file:pavscan_names_y.png", "pavscan_names_y.png"},       // the name past its prefix
-        {"concat:pavscan_names_z.png", "pavscan_names_z.png"},     // the protocol's file
-        {"-", "-"},                                                // a file named "-"
+        {"pavscan_names_shot%d.png", "pavscan_names_shot1.png"},  // the image sequence's first
+        {"pipe:pavscan_names_x.png", nullptr},                    // standard input
+        {"file:pavscan_names_y.png", "pavscan_names_y.png"},      // the name past its prefix
+        {"concat:pavscan_names_z.png", "pavscan_names_z.png"},    // the protocol's file
+        {"-", "-"},                                               // a file named "-"
     };
     for (const auto &c : cases) {
         const std::string name = c.name;
@@ -71,14 +71,14 @@ TEST(PavscanInputReach, PlaylistsReadOnlyFilesInTheirOwnFolder)
     const struct {
         const char *options, *name;
         int exitStatus;
-        std::string reason;   // how standard error goes on after "pavscan: NAME: "; empty: silent
-        const char *seen;     // the code the timeline begins with; nullptr: none
+        std::string reason;  // how standard error goes on after "pavscan: NAME: "; empty: silent
+        const char *seen;    // the code the timeline begins with; nullptr: none
     } cases[] = {
         {"", "own.m3u8", 0, "", "start "},
         {"", "own.mpd", 0, "", "start "},
         {"", "absolute.m3u8", 2, "refused: the input names a file outside its folder: file:" + secret, nullptr},
-        {"", "up.m3u8", 2, "refused: the input names a file outside its folder: file:" + lists + "/../outside/secret.ts",
-         nullptr},
+        {"", "up.m3u8", 2,
+         "refused: the input names a file outside its folder: file:" + lists + "/../outside/secret.ts", nullptr},
         // Refused when it comes to the secret, its own segment read.
         {"", "own_then_up.m3u8", 2,
          "refused: the input names a file outside its folder: file:" + lists + "/../outside/secret.ts", "start "},
@@ -121,7 +121,7 @@ TEST(PavscanInputReach, NoNetworkUnlessTheWhitelistNamesANetworkProtocol)
         bool connects;
     } cases[] = {
         {"", false},
-        {"--input-option protocol_whitelist=file,pipe,crypto ", false},   // all of this machine's
+        {"--input-option protocol_whitelist=file,pipe,crypto ", false},  // all of this machine's
         {"--input-option protocol_whitelist=file,pipe,http,tcp ", true},
     };
     for (const auto &c : cases) {
@@ -156,7 +156,8 @@ TEST(PavscanInputReach, AFilterGraphThatStallsEndsWithItsReason)
         const PavscanRun run = Pavscan("--format lavfi movie=" + joined, "pavscan_stall");
         EXPECT_EQ(run.exitStatus, 2) << firstSeconds << " s: " << run.err;
         EXPECT_EQ(
-            run.err.rfind("pavscan: movie=" + joined + ": not a readable video: its filter graph stalled after ", 0), 0u)
+            run.err.rfind("pavscan: movie=" + joined + ": not a readable video: its filter graph stalled after ", 0),
+            0u)
             << firstSeconds << " s: " << run.err;
         EXPECT_LT(run.seconds, timing::StalledInputEndsSeconds) << firstSeconds << " s: it ends rather than waits";
     }

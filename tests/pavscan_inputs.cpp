@@ -86,17 +86,17 @@ std::string DashManifest(const std::string &baseUrl)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" profiles=\"urn:mpeg:dash:profile:isoff-live:2011\"\n"
            "     type=\"static\" mediaPresentationDuration=\"PT1.0S\" minBufferTime=\"PT1.0S\">\n" +
-           (baseUrl.empty() ? "" : "  <BaseURL>" + baseUrl + "</BaseURL>\n") +
-           "  <Period id=\"0\" start=\"PT0.0S\">\n"
-           "    <AdaptationSet id=\"0\" contentType=\"video\">\n"
-           "      <Representation id=\"0\" mimeType=\"video/mp4\" bandwidth=\"100000\">\n"
-           "        <SegmentTemplate timescale=\"1000000\" duration=\"5000000\" startNumber=\"1\"\n"
-           "            initialization=\"init-stream$RepresentationID$.m4s\"\n"
-           "            media=\"chunk-stream$RepresentationID$-$Number%05d$.m4s\"/>\n"
-           "      </Representation>\n"
-           "    </AdaptationSet>\n"
-           "  </Period>\n"
-           "</MPD>\n";
+        (baseUrl.empty() ? "" : "  <BaseURL>" + baseUrl + "</BaseURL>\n") +
+        "  <Period id=\"0\" start=\"PT0.0S\">\n"
+        "    <AdaptationSet id=\"0\" contentType=\"video\">\n"
+        "      <Representation id=\"0\" mimeType=\"video/mp4\" bandwidth=\"100000\">\n"
+        "        <SegmentTemplate timescale=\"1000000\" duration=\"5000000\" startNumber=\"1\"\n"
+        "            initialization=\"init-stream$RepresentationID$.m4s\"\n"
+        "            media=\"chunk-stream$RepresentationID$-$Number%05d$.m4s\"/>\n"
+        "      </Representation>\n"
+        "    </AdaptationSet>\n"
+        "  </Period>\n"
+        "</MPD>\n";
 }
 
 std::string HlsPlaylist(const std::vector<std::string> &segments)

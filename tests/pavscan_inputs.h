@@ -66,7 +66,7 @@ public:
     LoopbackListener &operator=(const LoopbackListener &) = delete;
     ~LoopbackListener();
 
-    int port() const { return port_; }   // 0 when it could not listen
+    int port() const { return port_; }  // 0 when it could not listen
     int connections() const { return connections_.load(); }
 
 private:

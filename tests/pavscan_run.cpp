@@ -74,9 +74,9 @@ PavscanRun PavscanInterrupted(const std::string &arguments, const std::string &n
     // A pipe named, not a shell pipeline, whose wait would wait for the feed too. The feed
     // holds none of the test's own output open, and is ended with pavscan.
     const std::string fifo = name + ".fifo";
-    const std::string feeding =
-        feed.empty() ? "" : "rm -f " + fifo + "; mkfifo " + fifo + "; (" + feed + ") >" + fifo +
-                                " 2>/dev/null </dev/null & feeder=$!; ";
+    const std::string feeding = feed.empty()
+        ? ""
+        : "rm -f " + fifo + "; mkfifo " + fifo + "; (" + feed + ") >" + fifo + " 2>/dev/null </dev/null & feeder=$!; ";
     const std::string input = feed.empty() ? "" : " <" + fifo;
     const std::string ending = feed.empty() ? "" : "; status=$?; kill $feeder 2>/dev/null; exit $status";
     return Collected(Run(feeding + PavscanCommand(arguments, name) + input + " & pid=$!; sleep " +

@@ -7,8 +7,8 @@
 struct PavscanRun {
     int exitStatus;
     std::string out, err;
-    long peakMemoryKiB;   // the largest resident set it reached; -1 where not measured
-    double seconds;       // from start to exit
+    long peakMemoryKiB;  // the largest resident set it reached; -1 where not measured
+    double seconds;      // from start to exit
 };
 
 // `arguments` go through the shell as written. Output goes to files named after `name`,

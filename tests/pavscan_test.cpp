@@ -39,8 +39,8 @@ std::string BmpHeaders(std::uint32_t width, std::uint32_t height)
     std::string bytes = "BM";
     for (std::uint32_t field : {54 + pixelBytes, 0u, 54u, 40u, width, height})
         PutLittleEndian(bytes, field, 4);
-    PutLittleEndian(bytes, 1, 2);    // planes
-    PutLittleEndian(bytes, 24, 2);   // bits per pixel
+    PutLittleEndian(bytes, 1, 2);   // planes
+    PutLittleEndian(bytes, 24, 2);  // bits per pixel
     for (std::uint32_t field : {0u, pixelBytes, 2835u, 2835u, 0u, 0u})
         PutLittleEndian(bytes, field, 4);
     return bytes;
@@ -87,7 +87,8 @@ TEST(Pavscan, PrintsTheCodeAndEveryRowOfGoodFiles)
         EXPECT_EQ(run.out.rfind(c.verdict, 0), 0u) << c.file << ":\n" << run.out;
         EXPECT_NE(run.out.find(c.row14), std::string::npos) << c.file << ":\n" << run.out;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2 + band::BandRows)
-            << "verdict, heading, 16 rows:\n" << run.out;
+            << "verdict, heading, 16 rows:\n"
+            << run.out;
         EXPECT_EQ(run.err, "") << c.file;
     }
 }
@@ -97,7 +98,7 @@ TEST(Pavscan, RefusesUnreadableFilesWithOneLine)
     const std::string good = Bmp(WithBand(band::Code::Start));
     WriteFile("pavscan_truncated.bmp", good.substr(0, good.size() - 100));
     std::string badDepth = good;
-    badDepth[28] = 7;   // bits per pixel
+    badDepth[28] = 7;  // bits per pixel
     WriteFile("pavscan_bad_depth.bmp", badDepth);
     WriteFile("pavscan_text.png", "not an image\n");
     WritePng("pavscan_full.png", WithBand(band::Code::Start));
@@ -123,7 +124,7 @@ TEST(Pavscan, RefusesUnreadableFilesWithOneLine)
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.out, "") << c.file;
-        if (run.peakMemoryKiB >= 0) {   // where it is measured: none of these takes a large picture's memory
+        if (run.peakMemoryKiB >= 0) {  // where it is measured: none of these takes a large picture's memory
             EXPECT_LT(run.peakMemoryKiB, 300 * 1024) << c.file;
         }
     }
@@ -139,7 +140,7 @@ TEST(Pavscan, OpensFilesWhoseNamesAreNotAsciiAndNamesThemInUtf8)
         const char *file;
         bool exists;
         int exitStatus;
-        const char *out, *err;   // what each begins with
+        const char *out, *err;  // what each begins with
     } cases[] = {
         {u8"pavscan_信号帯.png", true, 0, "code: start", ""},
         {u8"pavscan 信号 帯.png", true, 0, "code: start", ""},

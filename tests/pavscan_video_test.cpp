@@ -73,10 +73,9 @@ std::string RawFrames(int count, Band (*bandOfFrame)(int) = BandOfFrame, Around 
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x) {
                 const Rgb scenery = around == Around::Black
-                                        ? Black
-                                        : Rgb{static_cast<std::uint8_t>(x * 3 + n * 2),
-                                              static_cast<std::uint8_t>(y * 5 + n),
-                                              static_cast<std::uint8_t>(x + y + 128)};
+                    ? Black
+                    : Rgb{static_cast<std::uint8_t>(x * 3 + n * 2), static_cast<std::uint8_t>(y * 5 + n),
+                          static_cast<std::uint8_t>(x + y + 128)};
                 const Rgb pixel = band.ColourAt(x, y, Width).value_or(scenery);
                 bytes += {static_cast<char>(pixel.r), static_cast<char>(pixel.g), static_cast<char>(pixel.b)};
             }
@@ -91,8 +90,7 @@ std::string MakeVideo(const std::string &file, const std::string &encoding, int 
     const std::string raw = file + ".rgb";
     WriteFile(raw, RawFrames(frames, bandOfFrame, around));
     const std::string command = "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(Width) +
-                                "x" + std::to_string(Height) + " -r " + std::to_string(Rate) + " -i " + raw + " " +
-                                encoding + " " + file;
+        "x" + std::to_string(Height) + " -r " + std::to_string(Rate) + " -i " + raw + " " + encoding + " " + file;
     EXPECT_EQ(RunCommand(command), 0) << command;
     return file;
 }
@@ -114,7 +112,7 @@ double Field(const std::string &line, const std::string &key)
 }
 
 struct ExpectedLine {
-    const char *name;   // the line's first word
+    const char *name;  // the line's first word
     double start, duration;
     int frames, first;
 };
@@ -164,9 +162,9 @@ TEST(PavscanVideo, PrintsEachSightingAsItEndsThenASummary)
 // it spells no code alone; the frames around it that do carry the hold whole.
 TEST(PavscanVideo, AFrameSmearedInsideAHoldIsReadFromTheFramesAroundIt)
 {
-    const std::string video = MakeVideo("pavscan_video_desktop.mkv",
-                                        "-c:v libx264 -pix_fmt yuv420p -preset medium -crf 23", Frames, BandOfFrame,
-                                        Around::Black);
+    const std::string video =
+        MakeVideo("pavscan_video_desktop.mkv", "-c:v libx264 -pix_fmt yuv420p -preset medium -crf 23", Frames,
+                  BandOfFrame, Around::Black);
     ExpectScenarioTimeline(Pavscan(video, "pavscan_video_desktop"), "x264 at its defaults, black around the band");
 }
 
@@ -295,8 +293,8 @@ TEST(PavscanVideo, StripShowsOneColumnPerFrameInTheColoursMatched)
         int frame, row;
         Rgb colour;
     } cases[] = {
-        {30, 14, Green}, {119, 10, Yellow}, {120, 3, Red},   // the start code and its closing fill
-        {150, 14, Black}, {179, 8, Green},                     // the stop code
+        {30, 14, Green},  {119, 10, Yellow}, {120, 3, Red},  // the start code and its closing fill
+        {150, 14, Black}, {179, 8, Green},                   // the stop code
     };
     for (const auto &c : cases)
         for (int y = c.row * 8; y < c.row * 8 + 8; ++y)
@@ -315,7 +313,7 @@ TEST(PavscanVideo, ReadsRawFramesOfEveryKindOfLayout)
                   0)
             << layout;
         const std::string options = std::string("--format rawvideo --input-option pixel_format=") + layout +
-                                    " --input-option video_size=96x48 --input-option framerate=60 ";
+            " --input-option video_size=96x48 --input-option framerate=60 ";
         ExpectScenarioTimeline(Pavscan(options + raw, "pavscan_video_layout"), layout);
     }
 }
@@ -447,7 +445,7 @@ bool IsCode(const std::string &sighting)
 
 struct StretchedCase {
     const char *name, *presentation;
-    double pitch;   // pixels a code row: the rows the picture was scaled to over the 48 it had
+    double pitch;  // pixels a code row: the rows the picture was scaled to over the 48 it had
 };
 
 // The number that follows `key` in `text`, -1 where it has none.
@@ -471,7 +469,7 @@ void ExpectGeometryNamed(const StretchedCase &c, const PavscanRun &run, const Pa
         const std::size_t at = sighting.find(" geometry: row ");
         EXPECT_EQ(at != std::string::npos, IsCode(sighting)) << sighting;
         if (at != std::string::npos) {
-            const std::string geometry = sighting.substr(at);   // " geometry: row 0.03, 2.00 px/row"
+            const std::string geometry = sighting.substr(at);  // " geometry: row 0.03, 2.00 px/row"
             EXPECT_NEAR(NumberAfter(geometry, " geometry: row "), 0, 0.1) << sighting;
             EXPECT_NEAR(NumberAfter(geometry, ", "), c.pitch, PitchTolerance) << sighting;
             EXPECT_EQ(geometry.substr(geometry.size() - 7), " px/row") << sighting;
@@ -567,11 +565,11 @@ TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
 // the summary which share of the codes a device reading the top rows misses.
 TEST(PavscanVideo, EachCodeNamesTheGeometryItWasReadIn)
 {
-    const std::string video = MakeVideo(
-        "pavscan_stretch_half.mkv",
-        "-vf 'split[a][b];[a]trim=end_frame=135,scale=342:ih,pad=342:192:0:0[top];"
-        "[b]trim=start_frame=135,setpts=PTS-STARTPTS,scale=342:ih*2:flags=bicubic,pad=342:192:0:0[stretched];"
-        "[top][stretched]concat' -c:v ffv1");
+    const std::string video =
+        MakeVideo("pavscan_stretch_half.mkv",
+                  "-vf 'split[a][b];[a]trim=end_frame=135,scale=342:ih,pad=342:192:0:0[top];"
+                  "[b]trim=start_frame=135,setpts=PTS-STARTPTS,scale=342:ih*2:flags=bicubic,pad=342:192:0:0[stretched];"
+                  "[top][stretched]concat' -c:v ffv1");
     const PavscanRun run = Pavscan(video, "pavscan_stretch_half");
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::vector<std::string> sightings = Sightings(run);

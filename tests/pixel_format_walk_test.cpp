@@ -86,7 +86,7 @@ const char *StorageName(Storage storage)
 // A frame whose every plane is a block of exactly its rows, no padding, filled with noise.
 struct ExactFrame {
     FrameHandle frame;
-    std::vector<BufferHandle> unowned;   // the planes' memory where the frame holds none
+    std::vector<BufferHandle> unowned;  // the planes' memory where the frame holds none
     std::vector<Span> planes;
 };
 
@@ -133,12 +133,12 @@ ExactFrame MakeExactFrame(AVPixelFormat format, int width, int height, Storage s
 
 // Layouts the decoder takes as they lie: they must still read in place at every width.
 const AVPixelFormat InPlaceLayouts[] = {
-    AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P,   AV_PIX_FMT_YUV422P,    AV_PIX_FMT_YUV444P,  AV_PIX_FMT_YUV411P,
-    AV_PIX_FMT_YUV440P, AV_PIX_FMT_NV12,       AV_PIX_FMT_NV21,       AV_PIX_FMT_NV16,     AV_PIX_FMT_NV24,
-    AV_PIX_FMT_YUYV422, AV_PIX_FMT_UYVY422,    AV_PIX_FMT_YVYU422,    AV_PIX_FMT_P010LE,   AV_PIX_FMT_P210LE,
-    AV_PIX_FMT_Y210LE,  AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV444P16LE, AV_PIX_FMT_YUVA420P, AV_PIX_FMT_AYUV64LE,
-    AV_PIX_FMT_RGB24,   AV_PIX_FMT_BGR24,      AV_PIX_FMT_RGBA,       AV_PIX_FMT_BGR0,     AV_PIX_FMT_0RGB,
-    AV_PIX_FMT_GBRP,    AV_PIX_FMT_GBRP10LE,   AV_PIX_FMT_RGB48LE,    AV_PIX_FMT_X2RGB10LE,
+    AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P,    AV_PIX_FMT_YUV422P,     AV_PIX_FMT_YUV444P,   AV_PIX_FMT_YUV411P,
+    AV_PIX_FMT_YUV440P, AV_PIX_FMT_NV12,        AV_PIX_FMT_NV21,        AV_PIX_FMT_NV16,      AV_PIX_FMT_NV24,
+    AV_PIX_FMT_YUYV422, AV_PIX_FMT_UYVY422,     AV_PIX_FMT_YVYU422,     AV_PIX_FMT_P010LE,    AV_PIX_FMT_P210LE,
+    AV_PIX_FMT_Y210LE,  AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV444P16LE, AV_PIX_FMT_YUVA420P,  AV_PIX_FMT_AYUV64LE,
+    AV_PIX_FMT_RGB24,   AV_PIX_FMT_BGR24,       AV_PIX_FMT_RGBA,        AV_PIX_FMT_BGR0,      AV_PIX_FMT_0RGB,
+    AV_PIX_FMT_GBRP,    AV_PIX_FMT_GBRP10LE,    AV_PIX_FMT_RGB48LE,     AV_PIX_FMT_X2RGB10LE,
 };
 bool TakenAsItLies(AVPixelFormat format)
 {
@@ -174,7 +174,7 @@ Outcome WalkFormat(AVPixelFormat format, std::minstd_rand &noise)
                     picture = mapping.Map(*made.frame);
                 } catch (const media::InputError &) {
                     EXPECT_FALSE(TakenAsItLies(format)) << "refused";
-                    ++outcome.refused;   // FFmpeg cannot convert it: pavscan refuses the input
+                    ++outcome.refused;  // FFmpeg cannot convert it: pavscan refuses the input
                     continue;
                 }
                 int inFrame = 0;
@@ -188,7 +188,8 @@ Outcome WalkFormat(AVPixelFormat format, std::minstd_rand &noise)
                     EXPECT_EQ(inFrame, 3) << "converted, though the decoder takes it as it lies";
                 }
                 ++(inFrame > 0 ? outcome.inPlace : outcome.converted);
-                EXPECT_EQ(band::ReadBand(picture).rows.size(), static_cast<std::size_t>(std::min(height, band::BandRows)));
+                EXPECT_EQ(band::ReadBand(picture).rows.size(),
+                          static_cast<std::size_t>(std::min(height, band::BandRows)));
             }
     return outcome;
 }
@@ -245,8 +246,8 @@ public:
     void Hold(int plane, int from, int size)
     {
         av_buffer_unref(&frame_->buf[plane]);
-        frame_->buf[plane] = av_buffer_create(frame_->data[plane] + from, static_cast<std::size_t>(size), KeepMemory,
-                                              nullptr, 0);
+        frame_->buf[plane] =
+            av_buffer_create(frame_->data[plane] + from, static_cast<std::size_t>(size), KeepMemory, nullptr, 0);
     }
 
     void DropBuffers()
@@ -299,8 +300,10 @@ TEST(PixelFormatWalk, ReadInPlaceOnlyWhereTheFrameHoldsThem)
              f.Hold(2, 0, band::BandRows / 2 * ChromaLine);
          },
          true},
-        {"luma buffer a byte short of row 15", [](RoomyFrame &f) { f.Hold(0, 0, band::BandRows * LumaLine - 1); }, false},
-        {"Cr buffer a byte short of its row 7", [](RoomyFrame &f) { f.Hold(2, 0, band::BandRows / 2 * ChromaLine - 1); }, false},
+        {"luma buffer a byte short of row 15", [](RoomyFrame &f) { f.Hold(0, 0, band::BandRows * LumaLine - 1); },
+         false},
+        {"Cr buffer a byte short of its row 7",
+         [](RoomyFrame &f) { f.Hold(2, 0, band::BandRows / 2 * ChromaLine - 1); }, false},
         {"luma buffer starting a byte into row 0", [](RoomyFrame &f) { f.Hold(0, 1, RoomyFrame::PlaneBytes(0)); },
          false},
         {"every plane bottom-up",
@@ -315,8 +318,7 @@ TEST(PixelFormatWalk, ReadInPlaceOnlyWhereTheFrameHoldsThem)
              f.Hold(1, -7 * ChromaLine + 1, 8 * ChromaLine - 1);
          },
          false},
-        {"rows going up from the top of their buffer",
-         [](RoomyFrame &f) { f.frame().linesize[0] = -LumaLine; }, false},
+        {"rows going up from the top of their buffer", [](RoomyFrame &f) { f.frame().linesize[0] = -LumaLine; }, false},
         {"luma held by a buffer elsewhere", [](RoomyFrame &f) { f.Hold(0, -2048, 1024); }, false},
         {"luma rows closer than a line", [](RoomyFrame &f) { f.frame().linesize[0] = LumaLine - 1; }, false},
         {"Cb rows closer than a line, no buffers",

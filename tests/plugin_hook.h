@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-template <typename Hook> Hook ResolveHook(HMODULE module, LPCSTR nameOrOrdinal)
+template <typename Hook>
+Hook ResolveHook(HMODULE module, LPCSTR nameOrOrdinal)
 {
     // FARPROC carries no argument list; going through void* says the cast is meant.
     return reinterpret_cast<Hook>(reinterpret_cast<void *>(GetProcAddress(module, nameOrOrdinal)));

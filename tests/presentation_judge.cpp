@@ -57,7 +57,7 @@ bool WhereItWasShown(const CodeSighting &sighting, const Presentation &presentat
     if (!sighting.geometry.empty() && std::sscanf(sighting.geometry.c_str(), "row %lf, %lf px/row", &top, &pitch) != 2)
         return false;
     return std::abs(pitch - presentation.pitch) <= 0.05 * presentation.pitch &&
-           std::abs(top - presentation.top) <= 0.5 * presentation.pitch;
+        std::abs(top - presentation.top) <= 0.5 * presentation.pitch;
 }
 
 // Inside a hold of its own code, give or take the slack.
@@ -113,12 +113,12 @@ Judged Judge(const Presentation &presentation, const Recording &recording, const
 
     const bool codes = recording.negatives.empty();
     const std::string arguments = (codes ? "--expect " + ScenarioExpectation() + " " : std::string()) +
-                                  presentation.scanOptions + " " + ShellQuoted(file);
+        presentation.scanOptions + " " + ShellQuoted(file);
     const PavscanRun run = Pavscan(arguments, base);
     // Full-size recordings are large: each goes once it has been read.
     std::filesystem::remove_all(*presentation.output == '/' ? base : file, ignored);
-    const std::string scan = "pavscan " + arguments + " (exit " + std::to_string(run.exitStatus) + "):\n" + run.out +
-                             run.err;
+    const std::string scan =
+        "pavscan " + arguments + " (exit " + std::to_string(run.exitStatus) + "):\n" + run.out + run.err;
     if (run.exitStatus == 2 || run.exitStatus < 0)
         return {Outcome::Failed, scan, "", ""};
 
@@ -131,7 +131,7 @@ Judged Judge(const Presentation &presentation, const Recording &recording, const
             return {Outcome::Wrong, scan, sighting.geometry, ""};
         if (misplaced.empty() && !WhereItWasShown(sighting, presentation))
             misplaced = sighting.code + " at " + std::to_string(sighting.start) + " s read at " +
-                        (sighting.geometry.empty() ? "the top rows" : sighting.geometry);
+                (sighting.geometry.empty() ? "the top rows" : sighting.geometry);
     }
     return {run.exitStatus == 0 ? Outcome::Reads : Outcome::Partial, scan, sightings.front().geometry, misplaced};
 }

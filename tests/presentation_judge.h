@@ -11,11 +11,11 @@
 namespace presentation {
 
 enum class Outcome {
-    Reads,     // every code in order, each hold within tolerance (--expect passed)
-    Partial,   // some codes, each where its hold was, but not all of them or not whole
-    None,      // no code at all
-    Wrong,     // a code where no hold of that code was
-    Failed,    // ffmpeg could not make it or pavscan could not read it
+    Reads,    // every code in order, each hold within tolerance (--expect passed)
+    Partial,  // some codes, each where its hold was, but not all of them or not whole
+    None,     // no code at all
+    Wrong,    // a code where no hold of that code was
+    Failed,   // ffmpeg could not make it or pavscan could not read it
 };
 
 const char *OutcomeName(Outcome outcome);

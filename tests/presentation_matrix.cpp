@@ -100,8 +100,7 @@ int main(int argc, char **argv)
     }
     RunAll(jobs, options.jobs, folder.path());
 
-    std::printf("%dx%d at %d fps, %zu recordings\n\n", options.width, options.height, presentation::Rate,
-                jobs.size());
+    std::printf("%dx%d at %d fps, %zu recordings\n\n", options.width, options.height, presentation::Rate, jobs.size());
     std::printf("%-22s %-44s %-6s %-7s %-8s %-14s %s\n", "family", "presentation", "demand", "marked", "codes",
                 "wrong bands", "read at");
     std::map<std::string, Tally> families;
@@ -127,7 +126,7 @@ int main(int argc, char **argv)
         if (wrong)
             std::printf("  wrong bands: %s", negatives.judged.scan.c_str());
         passed = passed && !wrong && codes.judged.outcome != Outcome::Wrong &&
-                 !(every && shown.reads && (codes.judged.outcome != Outcome::Reads || !codes.judged.misplaced.empty()));
+            !(every && shown.reads && (codes.judged.outcome != Outcome::Reads || !codes.judged.misplaced.empty()));
         if (!families.count(shown.family))
             order.push_back(shown.family);
         Tally &tally = families[shown.family];

@@ -35,14 +35,28 @@ const std::vector<Scene> &Scenes()
     constexpr int Long = band::LongHoldMs * Rate / 1000, Short = band::ShortHoldMs * Rate / 1000;
     static const std::vector<Scene> scenes = {
         {Shown::Picture, 20},
-        {Shown::Code, Long, Code::Start},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, Long, Code::Start},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, Short, Code::Stop},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, Long, Code::Start},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::Code, Short, Code::Stop},   {Shown::ClosingFill, 1}, {Shown::Picture, 31},
-        {Shown::WhiteBand, 2},             {Shown::Code, Long, Code::Interlace}, {Shown::BlackBand, 8},
+        {Shown::Code, Long, Code::Start},
+        {Shown::ClosingFill, 1},
+        {Shown::Picture, 31},
+        {Shown::Code, Long, Code::Start},
+        {Shown::ClosingFill, 1},
+        {Shown::Picture, 31},
+        {Shown::Code, Short, Code::Stop},
+        {Shown::ClosingFill, 1},
+        {Shown::Picture, 31},
+        {Shown::Code, Long, Code::Start},
+        {Shown::ClosingFill, 1},
+        {Shown::Picture, 31},
+        {Shown::Code, Short, Code::Stop},
+        {Shown::ClosingFill, 1},
+        {Shown::Picture, 31},
+        {Shown::WhiteBand, 2},
+        {Shown::Code, Long, Code::Interlace},
+        {Shown::BlackBand, 8},
         {Shown::Picture, 20},
-        {Shown::WhiteBand, 2},             {Shown::Code, Long, Code::Stop},      {Shown::BlackBand, 8},
+        {Shown::WhiteBand, 2},
+        {Shown::Code, Long, Code::Stop},
+        {Shown::BlackBand, 8},
         {Shown::Picture, 20},
     };
     return scenes;
@@ -129,8 +143,14 @@ const std::vector<Negative> &Negatives()
         {"row 1 red", [](Code held) { return Rows(WithRow(CodeColours(held), 1, Red)); }, NotACode::WithBothFields},
         {"row 15 yellow", [](Code held) { return Rows(WithRow(CodeColours(held), 15, Yellow)); },
          NotACode::WithBothFields},
-        {"row 8 half way to yellow", [](Code held) { return Rows(WithRow(CodeColours(held), 8, {127, 255, 0})); }},
-        {"row 6 dark red", [](Code held) { return Rows(WithRow(CodeColours(held), 6, {128, 0, 0})); }},
+        {"row 8 half way to yellow",
+         [](Code held) {
+             return Rows(WithRow(CodeColours(held), 8, {127, 255, 0}));
+         }},
+        {"row 6 dark red",
+         [](Code held) {
+             return Rows(WithRow(CodeColours(held), 6, {128, 0, 0}));
+         }},
         {"shifted down one row", [](Code held) { return Rows(CodeColours(held), 1); }, NotACode::AmidThePicture},
         {"only the first 8 rows",
          [](Code held) {
@@ -147,7 +167,10 @@ const std::vector<Negative> &Negatives()
         // real start's yellow row 12 does, and the pair 12/13 at Cb 93 where real codes come out
         // at up to 92. From crf 20 some holds read as a code, and at crf 18 row 12 misses yellow
         // only by a margin of 0.47 against 0.5: only lossless paths judge it.
-        {"row 12 half way to white", [](Code held) { return Rows(WithRow(CodeColours(held), 12, {255, 255, 127})); },
+        {"row 12 half way to white",
+         [](Code held) {
+             return Rows(WithRow(CodeColours(held), 12, {255, 255, 127}));
+         },
          NotACode::Losslessly},
     };
     return negatives;
@@ -185,8 +208,8 @@ bool Encode(const Recording &recording, const std::string &ffmpegArguments)
     // ffmpeg that gives up early must fail the encode, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
     const std::string command = "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt rgb24 -s " +
-                                std::to_string(recording.width) + "x" + std::to_string(recording.height) + " -r " +
-                                std::to_string(Rate) + " -i - " + ffmpegArguments;
+        std::to_string(recording.width) + "x" + std::to_string(recording.height) + " -r " + std::to_string(Rate) +
+        " -i - " + ffmpegArguments;
     std::FILE *ffmpeg = popen(command.c_str(), "w");
     if (ffmpeg == nullptr)
         return false;

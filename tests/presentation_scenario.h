@@ -31,7 +31,7 @@ enum class NotACode {
 
 struct Negative {
     const char *name;
-    PaintedBand (*paint)(band::Code held);   // in place of a hold's code
+    PaintedBand (*paint)(band::Code held);  // in place of a hold's code
     NotACode notACode = NotACode::Anywhere;
 };
 

@@ -9,22 +9,22 @@
 namespace presentation {
 
 enum class Demand {
-    EveryCode,    // all seven codes in order, each hold within tolerance
-    BestEffort,   // what can be read (rows below a pixel, cut off): never a wrong code
+    EveryCode,   // all seven codes in order, each hold within tolerance
+    BestEffort,  // what can be read (rows below a pixel, cut off): never a wrong code
 };
 
 struct Presentation {
     const char *family;
     const char *name;
-    const char *filters;       // ffmpeg's -vf, or ""
-    const char *encoding;      // codec options
-    const char *output;        // the file's name after the row's own: ".mkv", or "/%04d.png" for a sequence
-    const char *scanOptions;   // pavscan's, before the file
+    const char *filters;      // ffmpeg's -vf, or ""
+    const char *encoding;     // codec options
+    const char *output;       // the file's name after the row's own: ".mkv", or "/%04d.png" for a sequence
+    const char *scanOptions;  // pavscan's, before the file
     Demand demand;
     // Reads every code with today's decoder. A row that does not yet is kept and judged
     // all the same (never a wrong code, the negatives none) until the decoder reads it.
     bool reads;
-    bool inTest;   // in the test's subset; the script runs every row
+    bool inTest;  // in the test's subset; the script runs every row
     // Where the band must be read: its top row and rows a code row in the recording as
     // made; a pitch of 0 leaves the place unjudged (fields, rows below a pixel).
     double pitch = 1, top = 0;

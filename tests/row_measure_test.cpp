@@ -43,12 +43,12 @@ std::vector<Row> Rows(int count, int maxLevel)
         rows.back().samples[x] = x % 2 ? base + tolerance : base - tolerance;
     rows.push_back({"one past the tolerance", std::vector<int>(count, base)});
     rows.back().samples[count / 2] = base + tolerance + 1;
-    for (int share : {4, 5, 6, 9, 10, 11, 30}) {   // strays in hundredths of the row
+    for (int share : {4, 5, 6, 9, 10, 11, 30}) {  // strays in hundredths of the row
         rows.push_back({"strays spread", std::vector<int>(count)});
         std::vector<int> &samples = rows.back().samples;
         for (int x = 0; x < count; ++x)
             samples[x] = static_cast<int>(random() % 100) < share ? far : level(base, 3);
-        samples.front() = samples[count / 2] = samples.back() = base;   // alike where a glance looks
+        samples.front() = samples[count / 2] = samples.back() = base;  // alike where a glance looks
     }
     rows.push_back({"near the top, strays near the bottom", std::vector<int>(count, maxLevel - 5)});
     for (int x = 0; x < count; x += 16)
@@ -103,11 +103,9 @@ TEST(RowMeasure, EveryByteLayoutMeasuresAsSamplesFiveApart)
                 for (int offset = 0; offset < step; ++offset) {
                     const std::vector<std::uint8_t> line = Lay(row.samples, step, offset, 1, 8, 0xEE);
                     const std::string what = std::string(row.name) + ", " + std::to_string(count) + " samples " +
-                                             std::to_string(step) + " bytes apart from byte " +
-                                             std::to_string(offset);
-                    ExpectSameMeasure(reference,
-                                      band::MeasureComponentRow({line.data() + offset, 0, step, 1, 0}, count, 0, 8),
-                                      what);
+                        std::to_string(step) + " bytes apart from byte " + std::to_string(offset);
+                    ExpectSameMeasure(
+                        reference, band::MeasureComponentRow({line.data() + offset, 0, step, 1, 0}, count, 0, 8), what);
                     // The same line read as one component of several, as packed RGB and nv12 are.
                     Samples components[3];
                     ComponentMeasure measures[3];
@@ -132,11 +130,10 @@ TEST(RowMeasure, EveryWordLayoutMeasuresAsWordsFiveApart)
                         band::MeasureComponentRow({apart.data(), 0, 10, 2, 0}, count, 0, depth);
                     for (int words = 1; words <= 4; ++words) {
                         const std::vector<std::uint8_t> line = Lay(row.samples, 2 * words, 0, 2, depth, filler);
-                        ExpectSameMeasure(reference,
-                                          band::MeasureComponentRow({line.data(), 0, 2 * words, 2, 0}, count, 0, depth),
-                                          std::string(row.name) + ", " + std::to_string(count) + " words " +
-                                              std::to_string(words) + " apart, depth " + std::to_string(depth) +
-                                              ", filler " + std::to_string(filler));
+                        ExpectSameMeasure(
+                            reference, band::MeasureComponentRow({line.data(), 0, 2 * words, 2, 0}, count, 0, depth),
+                            std::string(row.name) + ", " + std::to_string(count) + " words " + std::to_string(words) +
+                                " apart, depth " + std::to_string(depth) + ", filler " + std::to_string(filler));
                     }
                 }
 }
@@ -157,8 +154,8 @@ TEST(RowMeasure, TheTypicalValueIsTheMiddleOfCellsAcrossTheRow)
                     const std::vector<std::uint8_t> line = Lay(samples, step, 0, 1, 8, 0);
                     EXPECT_EQ(band::MeasureComponentRow({line.data(), 0, step, 1, 0}, count, 0, 8).typical,
                               20 + 7 * rise)
-                        << "rise " << rise << (falling ? " falling" : " rising") << ", " << count << " samples "
-                        << step << " apart";
+                        << "rise " << rise << (falling ? " falling" : " rising") << ", " << count << " samples " << step
+                        << " apart";
                 }
             }
 }
@@ -190,8 +187,8 @@ TEST(RowMeasure, ComponentsThatDoNotInterleaveMeasureAsEachAlone)
             for (int i = 0; i < 2; ++i)
                 ExpectSameMeasure(band::MeasureComponentRow(components[i], count, 1, 8), together[i],
                                   "step " + std::to_string(c.step) + ", " + std::to_string(c.apart) +
-                                      " bytes apart, component " + std::to_string(i) + ", " +
-                                      std::to_string(count) + " samples");
+                                      " bytes apart, component " + std::to_string(i) + ", " + std::to_string(count) +
+                                      " samples");
         }
 }
 

@@ -21,10 +21,7 @@ namespace {
 
 struct SlotFlags {
     uint32_t active, startShown;
-    bool operator==(const SlotFlags &other) const
-    {
-        return active == other.active && startShown == other.startShown;
-    }
+    bool operator==(const SlotFlags &other) const { return active == other.active && startShown == other.startShown; }
 };
 
 std::ostream &operator<<(std::ostream &out, const SlotFlags &flags)
@@ -32,7 +29,10 @@ std::ostream &operator<<(std::ostream &out, const SlotFlags &flags)
     return out << "(" << flags.active << ", " << flags.startShown << ")";
 }
 
-SlotFlags FlagsOf(uint32_t slot) { return {slotActive[slot], slotStartShown[slot]}; }
+SlotFlags FlagsOf(uint32_t slot)
+{
+    return {slotActive[slot], slotStartShown[slot]};
+}
 
 void SetFlags(uint32_t slot, SlotFlags flags)
 {
@@ -45,11 +45,16 @@ enum class Hook { PostInitialize, PreDeinitialize, PostStart, PostDisplay, PrePa
 const char *HookName(Hook hook)
 {
     switch (hook) {
-    case Hook::PostInitialize: return "PostInitialize";
-    case Hook::PreDeinitialize: return "PreDeinitialize";
-    case Hook::PostStart: return "PostStart";
-    case Hook::PostDisplay: return "PostDisplay";
-    case Hook::PrePause: return "PrePause";
+    case Hook::PostInitialize:
+        return "PostInitialize";
+    case Hook::PreDeinitialize:
+        return "PreDeinitialize";
+    case Hook::PostStart:
+        return "PostStart";
+    case Hook::PostDisplay:
+        return "PostDisplay";
+    case Hook::PrePause:
+        return "PrePause";
     }
     return "?";
 }
@@ -57,11 +62,16 @@ const char *HookName(Hook hook)
 PavLifeCycleHook HookFunction(Hook hook)
 {
     switch (hook) {
-    case Hook::PostInitialize: return Pav_DD7PostInitialize;
-    case Hook::PreDeinitialize: return Pav_DD7PreDeinitialize;
-    case Hook::PostStart: return Pav_DD7PostStart;
-    case Hook::PostDisplay: return Pav_DD7PostDisplay;
-    case Hook::PrePause: return Pav_DD7PrePause;
+    case Hook::PostInitialize:
+        return Pav_DD7PostInitialize;
+    case Hook::PreDeinitialize:
+        return Pav_DD7PreDeinitialize;
+    case Hook::PostStart:
+        return Pav_DD7PostStart;
+    case Hook::PostDisplay:
+        return Pav_DD7PostDisplay;
+    case Hook::PrePause:
+        return Pav_DD7PrePause;
     }
     return nullptr;
 }
@@ -203,11 +213,12 @@ TEST_F(SlotRules, TheLifeCycleOfOneSlotShowsItsCodesInOrder)
         EXPECT_EQ(result, static_cast<uint32_t>(ResultOk)) << step;
     }
 
-    ExpectSignals(Seen(surfaceB), {{ShownCode::Start, band::LongHoldMs},
-                                   {ShownCode::Start, band::LongHoldMs},
-                                   {ShownCode::Stop, band::ShortHoldMs},
-                                   {ShownCode::Start, band::LongHoldMs},
-                                   {ShownCode::Stop, band::ShortHoldMs}});
+    ExpectSignals(Seen(surfaceB),
+                  {{ShownCode::Start, band::LongHoldMs},
+                   {ShownCode::Start, band::LongHoldMs},
+                   {ShownCode::Stop, band::ShortHoldMs},
+                   {ShownCode::Start, band::LongHoldMs},
+                   {ShownCode::Stop, band::ShortHoldMs}});
     EXPECT_EQ(queued, 0u);
     FreeLibrary(plugin);
 }
@@ -216,12 +227,13 @@ TEST_F(SlotRules, SlotsPastTheFourAreRefusedByEverySlotHookWithoutTouchingAnythi
 {
     SetFlags(0, {1, 0});
     SetFlags(3, {1, 1});
-    for (Hook hook : {Hook::PostInitialize, Hook::PreDeinitialize, Hook::PostStart, Hook::PostDisplay,
-                      Hook::PrePause}) {
+    for (Hook hook :
+         {Hook::PostInitialize, Hook::PreDeinitialize, Hook::PostStart, Hook::PostDisplay, Hook::PrePause}) {
         for (uint32_t slot : {4u, 5u, 0x80000000u, 0xFFFFFFFFu}) {
             RecordingSurface surfaceB(surface);
             const LONGLONG start = Timestamp();
-            EXPECT_EQ(Call(hook, slot, surfaceB), static_cast<uint32_t>(ResultBadSlot)) << HookName(hook) << " " << slot;
+            EXPECT_EQ(Call(hook, slot, surfaceB), static_cast<uint32_t>(ResultBadSlot))
+                << HookName(hook) << " " << slot;
             EXPECT_LT(MillisecondsBetween(start, Timestamp()), timing::AtOnceMs) << HookName(hook);
             EXPECT_TRUE(surfaceB.Record().events.empty()) << HookName(hook);
         }
@@ -275,14 +287,10 @@ TEST_F(SlotRules, ASurfaceBusyWithAnotherCallsCodeIsRefusedAndNoFlagWritten)
         SlotFlags from, to;
         uint32_t result;
     } cases[] = {
-        {Hook::PreDeinitialize, {1, 1}, {1, 1}, ResultFailed},
-        {Hook::PostStart, {1, 0}, {1, 0}, ResultFailed},
-        {Hook::PostDisplay, {1, 0}, {1, 0}, ResultFailed},
-        {Hook::PrePause, {1, 1}, {1, 1}, ResultFailed},
-        {Hook::PostInitialize, {0, 1}, {1, 0}, ResultOk},
-        {Hook::PostStart, {0, 0}, {0, 0}, ResultOk},
-        {Hook::PostDisplay, {1, 1}, {1, 1}, ResultOk},
-        {Hook::PrePause, {0, 1}, {0, 1}, ResultOk},
+        {Hook::PreDeinitialize, {1, 1}, {1, 1}, ResultFailed}, {Hook::PostStart, {1, 0}, {1, 0}, ResultFailed},
+        {Hook::PostDisplay, {1, 0}, {1, 0}, ResultFailed},     {Hook::PrePause, {1, 1}, {1, 1}, ResultFailed},
+        {Hook::PostInitialize, {0, 1}, {1, 0}, ResultOk},      {Hook::PostStart, {0, 0}, {0, 0}, ResultOk},
+        {Hook::PostDisplay, {1, 1}, {1, 1}, ResultOk},         {Hook::PrePause, {0, 1}, {0, 1}, ResultOk},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(HookName(c.hook));
@@ -342,4 +350,4 @@ TEST_F(SlotRules, NullSurfacesFailAtOnceAndTheFlagsMoveAsAfterAnyFailure)
     }
 }
 
-} // namespace
+}  // namespace

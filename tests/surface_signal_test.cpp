@@ -21,9 +21,9 @@ using namespace testsupport;
 
 namespace {
 
-constexpr DWORD Width = 37;    // odd, so every format's scan lines carry padding bytes
+constexpr DWORD Width = 37;  // odd, so every format's scan lines carry padding bytes
 constexpr DWORD Height = 24;
-constexpr DWORD CheckedLines = BandRows + 1;   // the band and the scan line below it
+constexpr DWORD CheckedLines = BandRows + 1;  // the band and the scan line below it
 constexpr DWORD ShortHoldMs = 300;
 
 struct FormatCase {
@@ -109,7 +109,7 @@ GlobalAllocFunction realGlobalAlloc;
 GlobalFreeFunction realGlobalFree;
 std::vector<HGLOBAL> blocksHeld;
 unsigned blocksObtained;
-bool refuseBlocks;   // as a process whose memory is spent
+bool refuseBlocks;  // as a process whose memory is spent
 
 HGLOBAL WINAPI CountingGlobalAlloc(UINT flags, SIZE_T bytes)
 {
@@ -177,10 +177,10 @@ protected:
 };
 
 enum class Outcome {
-    Untouched,     // no hold, surface B as it was
-    Restored,      // held, then put back byte for byte
-    LeftRed,       // held, the band left in the closing fill's colour
-    LeftCode,      // held, the code left on the surface
+    Untouched,  // no hold, surface B as it was
+    Restored,   // held, then put back byte for byte
+    LeftRed,    // held, the band left in the closing fill's colour
+    LeftCode,   // held, the code left on the surface
 };
 
 struct Fault {
@@ -206,11 +206,17 @@ const Fault Faults[] = {
     {"negative pitch", [](RecordingSettings &, RecordingSettings &b) { b.describedPitch = -152; }, ResultFailed,
      Outcome::Untouched},
     {"first Lock reports pitch 0",
-     [](RecordingSettings &, RecordingSettings &b) { b.lockedPitch = 0; b.distortedLock = 1; }, ResultFailed,
-     Outcome::Untouched},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.lockedPitch = 0;
+         b.distortedLock = 1;
+     },
+     ResultFailed, Outcome::Untouched},
     {"second Lock reports a negative pitch",
-     [](RecordingSettings &, RecordingSettings &b) { b.lockedPitch = -152; b.distortedLock = 2; }, ResultOk,
-     Outcome::LeftRed},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.lockedPitch = -152;
+         b.distortedLock = 2;
+     },
+     ResultOk, Outcome::LeftRed},
     {"second Lock fails", [](RecordingSettings &, RecordingSettings &b) { b.failLock = 2; }, ResultOk,
      Outcome::LeftRed},
     {"second Lock hands out no memory", [](RecordingSettings &, RecordingSettings &b) { b.nullMemoryLock = 2; },
@@ -227,38 +233,68 @@ const Fault Faults[] = {
      [](RecordingSettings &, RecordingSettings &b) { b.relocateSecondLock = true; }, ResultOk, Outcome::Restored},
     // A host's wrapper that says a positive result has not done what it was asked.
     {"first Lock says S_FALSE",
-     [](RecordingSettings &, RecordingSettings &b) { b.failLock = 1; b.failWith = S_FALSE; }, ResultFailed,
-     Outcome::Untouched},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failLock = 1;
+         b.failWith = S_FALSE;
+     },
+     ResultFailed, Outcome::Untouched},
     {"first Unlock says S_FALSE",
-     [](RecordingSettings &, RecordingSettings &b) { b.failUnlock = 1; b.failWith = S_FALSE; }, ResultFailed,
-     Outcome::Untouched},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failUnlock = 1;
+         b.failWith = S_FALSE;
+     },
+     ResultFailed, Outcome::Untouched},
     {"description query says 2",
-     [](RecordingSettings &, RecordingSettings &b) { b.failGetSurfaceDesc = true; b.failWith = 2; }, ResultFailed,
-     Outcome::Untouched},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failGetSurfaceDesc = true;
+         b.failWith = 2;
+     },
+     ResultFailed, Outcome::Untouched},
     {"pixel format query says S_FALSE",
-     [](RecordingSettings &a, RecordingSettings &) { a.failGetPixelFormat = true; a.failWith = S_FALSE; },
+     [](RecordingSettings &a, RecordingSettings &) {
+         a.failGetPixelFormat = true;
+         a.failWith = S_FALSE;
+     },
      ResultFailed, Outcome::Untouched},
     {"second Lock says S_FALSE",
-     [](RecordingSettings &, RecordingSettings &b) { b.failLock = 2; b.failWith = S_FALSE; }, ResultOk,
-     Outcome::LeftRed},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failLock = 2;
+         b.failWith = S_FALSE;
+     },
+     ResultOk, Outcome::LeftRed},
     {"drawing DC says S_FALSE",
-     [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = 1; b.failWith = S_FALSE; }, ResultOk,
-     Outcome::Restored},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failGetDC = 1;
+         b.failWith = S_FALSE;
+     },
+     ResultOk, Outcome::Restored},
     {"every DC says 0x7FFFFFFF",
-     [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = EveryCall; b.failWith = 0x7FFFFFFF; }, ResultOk,
-     Outcome::Restored},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failGetDC = EveryCall;
+         b.failWith = 0x7FFFFFFF;
+     },
+     ResultOk, Outcome::Restored},
     // Only what the Lock reports is copied: the description's pitch x 16 would not fit in
     // 32 bits, or would make a 2 GiB block and a read that far past the surface.
     {"description's pitch x 16 past 32 bits",
-     [](RecordingSettings &, RecordingSettings &b) { b.describedPitch = 0x7FFFFFF0; b.guardLocks = true; },
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.describedPitch = 0x7FFFFFF0;
+         b.guardLocks = true;
+     },
      ResultOk, Outcome::Restored},
     {"description's pitch 128 MiB",
-     [](RecordingSettings &, RecordingSettings &b) { b.describedPitch = 0x08000000; b.guardLocks = true; },
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.describedPitch = 0x08000000;
+         b.guardLocks = true;
+     },
      ResultOk, Outcome::Restored},
     // Only the lines the Lock has are drawn, so all of them are put back.
     {"Locks report fewer scan lines than the band",
-     [](RecordingSettings &, RecordingSettings &b) { b.lockedHeight = 10; b.guardLocks = true; }, ResultOk,
-     Outcome::Restored},
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.lockedHeight = 10;
+         b.guardLocks = true;
+     },
+     ResultOk, Outcome::Restored},
     {"save block refused", [](RecordingSettings &, RecordingSettings &) { refuseBlocks = true; }, ResultOk,
      Outcome::LeftCode},
 };
@@ -293,9 +329,9 @@ TEST_F(SurfaceSignalFaults, EachFaultEndsTheCallAsItShould)
         EXPECT_EQ(b.locksHeld, 0) << "surface B left locked";
         EXPECT_EQ(b.dcsHeld, 0) << "a DC of surface B was not given back";
         EXPECT_FALSE(b.lockHeldWithDc);
-        const size_t dcsObtained =
-            std::count_if(b.events.begin(), b.events.end(),
-                          [](const SurfaceEvent &e) { return e.call == SurfaceCall::GetDC && e.result == DD_OK; });
+        const size_t dcsObtained = std::count_if(b.events.begin(), b.events.end(), [](const SurfaceEvent &e) {
+            return e.call == SurfaceCall::GetDC && e.result == DD_OK;
+        });
         EXPECT_EQ(b.Count(SurfaceCall::ReleaseDC), dcsObtained) << "a DC given back that was not obtained, or kept";
         for (const SurfaceRecord *record : {&surfaceA.Record(), &b}) {
             EXPECT_EQ(record->Count(SurfaceCall::AddRef), 0u);
@@ -367,10 +403,10 @@ TEST_F(SurfaceSignalFaults, TheCallsComeInOrderAndTheHoldLiesBetweenTheTwoDrawin
     std::vector<SurfaceCall> calls;
     for (const SurfaceEvent &event : surfaceB.Record().events)
         calls.push_back(event.call);
-    const std::vector<SurfaceCall> expected = {SurfaceCall::GetSurfaceDesc, SurfaceCall::Lock,  SurfaceCall::Unlock,
-                                               SurfaceCall::GetDC,          SurfaceCall::ReleaseDC,
-                                               SurfaceCall::GetDC,          SurfaceCall::ReleaseDC,
-                                               SurfaceCall::Lock,           SurfaceCall::Unlock};
+    const std::vector<SurfaceCall> expected = {
+        SurfaceCall::GetSurfaceDesc, SurfaceCall::Lock,      SurfaceCall::Unlock,
+        SurfaceCall::GetDC,          SurfaceCall::ReleaseDC, SurfaceCall::GetDC,
+        SurfaceCall::ReleaseDC,      SurfaceCall::Lock,      SurfaceCall::Unlock};
     EXPECT_EQ(calls, expected);
     // Both locks: the whole surface, waiting while a blit is in progress, no event.
     ASSERT_EQ(surfaceB.Record().lockArguments.size(), 2u);
@@ -409,7 +445,7 @@ TEST_F(SurfaceSignalFaults, TheCopiesStayWithinWhatEachLockReports)
         bool halfPitch;
         std::optional<DWORD> lockedHeight;
         unsigned distortedLock;
-        DWORD redFrom;   // the band's scan lines from here on keep the closing fill
+        DWORD redFrom;  // the band's scan lines from here on keep the closing fill
     } cases[] = {
         {"second Lock reports 10 scan lines", false, 10, 2, 10},
         // 16 lines of half the pitch are the surface's first 8.
@@ -479,4 +515,4 @@ TEST_F(SurfaceSignalFaults, NullSurfacesFailAtOnce)
     EXPECT_TRUE(wrapped.Record().events.empty());
 }
 
-} // namespace
+}  // namespace

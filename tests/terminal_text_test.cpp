@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace std::string_literals;   // for embedded NULs
+using namespace std::string_literals;  // for embedded NULs
 
 TEST(TerminalText, KeepsPrintableTextAndWritesEveryOtherByteAsHex)
 {
@@ -25,13 +25,23 @@ TEST(TerminalText, KeepsPrintableTextAndWritesEveryOtherByteAsHex)
         {"screen clearing", "seg\x1b[2J.ts", "seg\\x1b[2J.ts"},
         {"title setting with a bell", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
         {"NUL, tab, line ends", "a\0b\tc\nd\re"s, "a\\x00b\\x09c\\x0ad\\x0de"},
-        {"DEL", "a\x7f" "b", "a\\x7fb"},
+        {"DEL",
+         "a\x7f"
+         "b",
+         "a\\x7fb"},
         {"C1 controls: NEL, CSI, APC", "\xc2\x85\xc2\x9b\xc2\x9f", "\\xc2\\x85\\xc2\\x9b\\xc2\\x9f"},
-        {"U+00A0 and up stay", "\xc2\xa0" "caf\xc3\xa9", "\xc2\xa0" "caf\xc3\xa9"},
+        {"U+00A0 and up stay",
+         "\xc2\xa0"
+         "caf\xc3\xa9",
+         "\xc2\xa0"
+         "caf\xc3\xa9"},
         {"CJK", "\xe4\xbf\xa1\xe5\x8f\xb7\xe5\xb8\xaf.png", "\xe4\xbf\xa1\xe5\x8f\xb7\xe5\xb8\xaf.png"},
         {"four bytes, up to U+10FFFF", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
         {"Latin-1, not UTF-8", "caf\xe9", "caf\\xe9"},
-        {"lone continuation byte", "a\x80" "b", "a\\x80b"},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         "a\\x80b"},
         {"lead byte at the end", "a\xc3", "a\\xc3"},
         {"lead byte before ASCII", "\xc3(", "\\xc3("},
         {"cut-off sequence before a whole one", "\xe4\xbf\xe4\xbf\xa1", "\\xe4\\xbf\xe4\xbf\xa1"},
@@ -94,14 +104,15 @@ TEST(TerminalText, RandomBytesComeOutAsPrintableUtf8ThatReadsBack)
         for (char &byte : bytes)
             byte = random() % 4 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
         if (bytes.find('\\') != std::string::npos)
-            continue;   // a backslash of the input would read back as the start of an escape
+            continue;  // a backslash of the input would read back as the start of an escape
         const std::string text = TerminalText(bytes);
 
         std::u32string codePoints;
         ASSERT_TRUE(DecodeUtf8(text, codePoints)) << testing::PrintToString(bytes) << " -> " << text;
         for (const char32_t codePoint : codePoints)
             ASSERT_TRUE((codePoint >= 0x20 && codePoint < 0x7f) || codePoint >= 0xa0)
-                << testing::PrintToString(bytes) << " -> " << text << ": U+" << std::hex << static_cast<unsigned>(codePoint);
+                << testing::PrintToString(bytes) << " -> " << text << ": U+" << std::hex
+                << static_cast<unsigned>(codePoint);
         EXPECT_EQ(Unescaped(text), bytes) << text;
         EXPECT_EQ(TerminalText(text), text) << testing::PrintToString(bytes);
     }

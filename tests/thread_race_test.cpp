@@ -26,7 +26,7 @@ constexpr DWORD Width = 37;
 constexpr DWORD Height = 24;
 constexpr double StopHoldMs = band::ShortHoldMs;
 constexpr double InterlaceHoldMs = band::LongHoldMs;
-constexpr DWORD IntoTheHoldMs = 250;     // when the codes are read back, well inside the shortest hold
+constexpr DWORD IntoTheHoldMs = 250;  // when the codes are read back, well inside the shortest hold
 
 struct TimedCall {
     uint32_t result = ResultOk;
@@ -36,8 +36,9 @@ struct TimedCall {
 
 // Runs both calls on threads of their own, let go at the same moment; `meanwhile` runs
 // on this thread once they are let go.
-std::array<TimedCall, 2> RunTogether(const std::function<uint32_t()> &first, const std::function<uint32_t()> &second,
-                                     const std::function<void()> &meanwhile = [] {})
+std::array<TimedCall, 2> RunTogether(
+    const std::function<uint32_t()> &first, const std::function<uint32_t()> &second,
+    const std::function<void()> &meanwhile = [] {})
 {
     HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::array<TimedCall, 2> calls;
@@ -49,7 +50,7 @@ std::array<TimedCall, 2> RunTogether(const std::function<uint32_t()> &first, con
     };
     std::thread a(run, std::cref(first), std::ref(calls[0]));
     std::thread b(run, std::cref(second), std::ref(calls[1]));
-    Sleep(20);   // both threads waiting at the gate
+    Sleep(20);  // both threads waiting at the gate
     SetEvent(go);
     meanwhile();
     a.join();
@@ -171,9 +172,15 @@ bool OverlayClassRegistered()
     return GetClassInfoA(GetModuleHandleA(nullptr), OverlayClass, &info) != 0;
 }
 
-bool OverlayWindowExists() { return FindWindowA(OverlayClass, OverlayTitle) != nullptr; }
+bool OverlayWindowExists()
+{
+    return FindWindowA(OverlayClass, OverlayTitle) != nullptr;
+}
 
-uint32_t CallInterlaceStart() { return Pav_DD7InterlaceStart(0, 0); }
+uint32_t CallInterlaceStart()
+{
+    return Pav_DD7InterlaceStart(0, 0);
+}
 
 TEST(ThreadRaceInOverlay, TwoThreadsInInterlaceStartShowOneCodeAndLeaveNothingBehind)
 {
@@ -196,4 +203,4 @@ TEST(ThreadRaceInOverlay, TwoThreadsInInterlaceStartShowOneCodeAndLeaveNothingBe
     EXPECT_FALSE(OverlayClassRegistered());
 }
 
-} // namespace
+}  // namespace

@@ -73,4 +73,4 @@ inline constexpr double EndsAfterCtrlCSeconds = 20;
 // waited for more frames would never end.
 inline constexpr double StalledInputEndsSeconds = 30;
 
-} // namespace timing
+}  // namespace timing

@@ -24,7 +24,7 @@ using namespace testsupport;
 namespace {
 
 constexpr COLORREF Beneath = RGB(255, 0, 255);
-constexpr double HoldMs = band::LongHoldMs;   // the interlace hooks' hold
+constexpr double HoldMs = band::LongHoldMs;  // the interlace hooks' hold
 
 bool OverlayClassRegistered()
 {
@@ -32,7 +32,10 @@ bool OverlayClassRegistered()
     return GetClassInfoA(GetModuleHandleA(nullptr), OverlayClass, &info) != 0;
 }
 
-bool OverlayWindowExists() { return FindWindowA(OverlayClass, OverlayTitle) != nullptr; }
+bool OverlayWindowExists()
+{
+    return FindWindowA(OverlayClass, OverlayTitle) != nullptr;
+}
 
 bool IsOverlay(HWND window)
 {
@@ -57,8 +60,14 @@ double TimeCallHooked(int hookKind, HOOKPROC procedure, uint32_t (*call)(), uint
     return elapsed;
 }
 
-uint32_t CallInterlaceStart() { return Pav_DD7InterlaceStart(0xCCCCCCCC, 0); }
-uint32_t CallInterlaceStop() { return Pav_DD7InterlaceStop(0, 0); }
+uint32_t CallInterlaceStart()
+{
+    return Pav_DD7InterlaceStart(0xCCCCCCCC, 0);
+}
+uint32_t CallInterlaceStop()
+{
+    return Pav_DD7InterlaceStop(0, 0);
+}
 
 class WindowSignal : public ::testing::Test {
 protected:
@@ -237,8 +246,7 @@ TEST_F(WindowSignal, WaitingForTheTimerLeavesTheProcessorAndTheHostsMessagesAlon
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelAfter, &userAfter);
 
     auto ticks = [](const FILETIME &t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    const double cpuMs =
-        (ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) / 10000.0;
+    const double cpuMs = (ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) / 10000.0;
     EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
     ExpectLastsTheHold(elapsed);
     // A loop that polls shows nearly all of the call here.
@@ -351,14 +359,14 @@ enum class Step { Drawing, Fill, TimerStarted, Timer, Destroyed };
 struct OverlayEvent {
     Step step;
     LONGLONG at;
-    RECT rect;          // Fill
-    COLORREF colour;    // Fill
-    UINT period;        // TimerStarted
+    RECT rect;        // Fill
+    COLORREF colour;  // Fill
+    UINT period;      // TimerStarted
 };
 
 std::vector<OverlayEvent> overlayEvents;
 bool whiteBeforeDrawing;
-DWORD fillDelayMs;   // each fill of the overlay takes this much longer: slow drawing
+DWORD fillDelayMs;  // each fill of the overlay takes this much longer: slow drawing
 
 using FillRectFunction = int(WINAPI *)(HDC, const RECT *, HBRUSH);
 using SetTimerFunction = UINT_PTR(WINAPI *)(HWND, UINT_PTR, UINT, TIMERPROC);
@@ -581,4 +589,4 @@ TEST_F(WindowSignal, AFloodOfMessagesDoesNotPutOffTheEndOfTheHold)
     EXPECT_FALSE(OverlayWindowExists());
 }
 
-} // namespace
+}  // namespace

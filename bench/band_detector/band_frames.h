@@ -8,8 +8,8 @@
 #include "band_decoder.h"
 
 struct BandFrame {
-    std::vector<std::uint8_t> bytes;   // the band's samples, every plane back to back
-    band::Picture picture;             // points into `bytes`: move the frame, never copy it
+    std::vector<std::uint8_t> bytes;  // the band's samples, every plane back to back
+    band::Picture picture;            // points into `bytes`: move the frame, never copy it
 };
 
 enum class BandLayout { Bgrx, Rgb24, Yuv420p, Nv12, Yuv422p10 };
@@ -22,5 +22,4 @@ const char *LayoutName(BandLayout layout);
 // compares). Y'CbCr is studio-range BT.709, each 4:2:0 chroma sample the mean of the two
 // rows it serves; the picture says `matrix` and `range`. `noise`: each sample up to that
 // many 8-bit levels off, as lossy coding leaves it.
-BandFrame MakeBand(BandLayout layout, int width, double pitch, band::Matrix matrix, band::Range range,
-                   int noise = 0);
+BandFrame MakeBand(BandLayout layout, int width, double pitch, band::Matrix matrix, band::Range range, int noise = 0);

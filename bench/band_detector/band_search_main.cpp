@@ -24,7 +24,7 @@ constexpr int Samples = 21, Frames = 10;
 
 struct Input {
     const char *name;
-    std::string (*graph)(const std::string &size);   // a source of that size and its filters
+    std::string (*graph)(const std::string &size);  // a source of that size and its filters
 };
 
 // Seven coloured stripes with black between, 4 rows each from row 24, over a test picture:
@@ -73,10 +73,12 @@ const char *Verdict(double ratio)
 
 int main()
 {
-    std::printf("A frame with no band (yuv420p): per frame beside a copy of the rows a search reads (the top quarter and 128 more), us (median of %d "
+    std::printf("A frame with no band (yuv420p): per frame beside a copy of the rows a search reads (the top quarter "
+                "and 128 more), us (median of %d "
                 "samples of %d frames); goal: within %.0fx of the copy\n",
                 Samples, Frames, GoalRatio);
-    std::printf("(pavscan: FrameBand::Read as a video's frames are read, its fits charged against the pixels read; every frame: the top "
+    std::printf("(pavscan: FrameBand::Read as a video's frames are read, its fits charged against the pixels read; "
+                "every frame: the top "
                 "rows and a search, ReadBandAnywhere)\n");
     std::printf("%-18s %10s %9s %8s %9s %7s %7s %11s %7s %7s\n", "input", "size", "bytes", "copy", "pavscan", "ratio",
                 "goal", "every frame", "ratio", "goal");
@@ -90,17 +92,16 @@ int main()
             const band::Picture quarter = mapper.Map(*frame, media::BandSearch::Followed);
             Copier copy(TopQuarterRows(*frame, quarter));
             band::Code pavscanRead = band::Code::None, searchRead = band::Code::None;
-            const std::array<Spread, 3> spreads = TimeInTurns<3>(
-                {[&] { pavscanRead = reader.Read(*frame, media::BandSearch::Followed).code; },
-                 [&] { searchRead = band::ReadBandAnywhere(quarter).code; }, [&] { copy(); }},
-                Samples, Frames);
+            const std::array<Spread, 3> spreads =
+                TimeInTurns<3>({[&] { pavscanRead = reader.Read(*frame, media::BandSearch::Followed).code; },
+                                [&] { searchRead = band::ReadBandAnywhere(quarter).code; }, [&] { copy(); }},
+                               Samples, Frames);
             const double copyNs = spreads[2].median;
             const double pavscanRatio = spreads[0].median / copyNs, searchRatio = spreads[1].median / copyNs;
             const bool none = pavscanRead == band::Code::None && searchRead == band::Code::None;
             std::printf("%-18s %10s %9zu %8.1f %9.1f %6.1fx %7s %11.1f %6.1fx %7s  %s\n", input.name, size,
                         copy.Bytes(), copyNs / 1000, spreads[0].median / 1000, pavscanRatio, Verdict(pavscanRatio),
-                        spreads[1].median / 1000, searchRatio, Verdict(searchRatio),
-                        none ? "" : "(read as a code!)");
+                        spreads[1].median / 1000, searchRatio, Verdict(searchRatio), none ? "" : "(read as a code!)");
             allNone = allNone && none;
             av_frame_free(&frame);
         }

@@ -29,8 +29,8 @@ AVFrame *FrameFromGraph(const std::string &graph)
     AVFrame *frame = av_frame_alloc();
     int error = filters == nullptr || frame == nullptr ? AVERROR(ENOMEM) : 0;
     if (error == 0)
-        error = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                             filters);
+        error =
+            avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, filters);
     if (error >= 0) {
         inputs = avfilter_inout_alloc();
         error = inputs == nullptr ? AVERROR(ENOMEM) : 0;

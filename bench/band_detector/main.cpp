@@ -22,7 +22,7 @@ struct Case {
     BandLayout layout;
     band::Matrix matrix;
     band::Range range;
-    int noise = 0;   // levels, as lossy coding leaves the band
+    int noise = 0;  // levels, as lossy coding leaves the band
 };
 
 const Case TopRowCases[] = {
@@ -107,10 +107,11 @@ void Nudge(BandFrame &frame, int row)
 bool PrintKnownGeometry()
 {
     constexpr int Samples = 21, Frames = 5;
-    std::printf("\nAt a known geometry (a bilinear stretch from row 0): ReadBand + the band read there per frame beside "
-                "a copy of the rows it compares, us (median of %d samples of %d frames); goal: within %.0fx of the "
-                "copy\n",
-                Samples, Frames, GoalRatio);
+    std::printf(
+        "\nAt a known geometry (a bilinear stretch from row 0): ReadBand + the band read there per frame beside "
+        "a copy of the rows it compares, us (median of %d samples of %d frames); goal: within %.0fx of the "
+        "copy\n",
+        Samples, Frames, GoalRatio);
     std::printf("(alone: ReadBand + ReadBandAt, nothing kept; followed: one FollowedGeometry over the frames, the same "
                 "rows each frame, or one row measuring differently each frame, or every row, ReadBand only where it "
                 "reads none; top rows: ReadBand alone; ratio: changed to copy)\n");
@@ -130,7 +131,7 @@ bool PrintKnownGeometry()
                 band::FollowedGeometry followed(geometry), changing(geometry), everyRowChanging(geometry);
                 bool allStart = true;
                 long changes = 0, everyRowChanges = 0;
-                volatile std::size_t topRows = 0;   // kept, so that reading the top rows is not left out
+                volatile std::size_t topRows = 0;  // kept, so that reading the top rows is not left out
                 auto expectStart = [&](const band::BandReading &reading) {
                     allStart = reading.code == band::Code::Start && allStart;
                 };
@@ -148,15 +149,15 @@ bool PrintKnownGeometry()
                      [&] {
                          follow(everyRowChanging, everyRowChanges++ % 2 == 0 ? frame.picture : everyRowNudged.picture);
                      },
-                     [&] { topRows = band::ReadBand(frame.picture).rows.size() + topRows; },
-                     [&] { copy(); }},
+                     [&] { topRows = band::ReadBand(frame.picture).rows.size() + topRows; }, [&] { copy(); }},
                     Samples, Frames);
                 const double ratio = spreads[2].median / spreads[5].median;
-                std::printf("%-26s %6.2f %6d %5d %9zu %9.1f %7.1f..%-6.1f %9.1f %9.1f %9.1f %9.1f %8.2f %7.0fx %7s  %s\n",
-                            c.name, pitch, width, frame.picture.rows, frame.bytes.size(), spreads[0].median / 1000,
-                            spreads[0].p10 / 1000, spreads[0].p90 / 1000, spreads[1].median / 1000,
-                            spreads[2].median / 1000, spreads[3].median / 1000, spreads[4].median / 1000,
-                            spreads[5].median / 1000, ratio, Verdict(ratio), allStart ? "" : "(the code was not read)");
+                std::printf(
+                    "%-26s %6.2f %6d %5d %9zu %9.1f %7.1f..%-6.1f %9.1f %9.1f %9.1f %9.1f %8.2f %7.0fx %7s  %s\n",
+                    c.name, pitch, width, frame.picture.rows, frame.bytes.size(), spreads[0].median / 1000,
+                    spreads[0].p10 / 1000, spreads[0].p90 / 1000, spreads[1].median / 1000, spreads[2].median / 1000,
+                    spreads[3].median / 1000, spreads[4].median / 1000, spreads[5].median / 1000, ratio, Verdict(ratio),
+                    allStart ? "" : "(the code was not read)");
                 allRead = allRead && allStart;
             }
     return allRead;

@@ -11,7 +11,7 @@ double Percentile(const std::vector<double> &sorted, double fraction)
     return sorted[rank];
 }
 
-} // namespace
+}  // namespace
 
 Spread SpreadOf(std::vector<double> samples)
 {

@@ -16,7 +16,7 @@ void *LockSurfaceMemory(IDirectDrawSurface7 *surface)
     return locked.lpSurface;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadSurfaceBytes(IDirectDrawSurface7 *surface, void *into, std::size_t bytes)
 {

@@ -53,7 +53,7 @@ Spread DecodeMicroseconds(int width)
     return SpreadOf(times);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

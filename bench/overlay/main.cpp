@@ -18,7 +18,7 @@ using testsupport::ShownCode;
 namespace {
 
 constexpr int CallsPerHook = 5;
-constexpr double HoldMs = band::LongHoldMs;   // an interlace code's
+constexpr double HoldMs = band::LongHoldMs;  // an interlace code's
 constexpr double CpuStepSpinMs = 300;
 
 struct HookUnderTest {
@@ -65,9 +65,9 @@ bool PrintHookRow(const HookUnderTest &tested)
     const ValueRange complete = RangeOf(toComplete);
     const ValueRange held = RangeOf(Field(tested.watched, &WatchedCall::heldMs, true));
     const ValueRange last = RangeOf(Field(tested.watched, &WatchedCall::heldLastMs, true));
-    std::printf("%-26s %5zu | %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.2f | %8.2f %8.2f\n",
-                tested.name, tested.watched.size(), complete.median, complete.max, held.median, held.min, held.max,
-                last.median, last.min, last.max, rate.median, cpu.median, cpu.max);
+    std::printf("%-26s %5zu | %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.2f | %8.2f %8.2f\n", tested.name,
+                tested.watched.size(), complete.median, complete.max, held.median, held.min, held.max, last.median,
+                last.min, last.max, rate.median, cpu.median, cpu.max);
     if (toComplete.size() == tested.watched.size())
         return true;
     std::printf("  (%zu of %zu calls did not show the code whole and then take it away; left out above)\n",
@@ -93,7 +93,8 @@ void PrintNotes(const std::vector<HookUnderTest> &hooks, double cpuStepMs)
                 "the figure\n");
     if (cpuStepMs == 0)
         std::printf("note: GetThreadTimes did not move while the thread spun %.0f ms: the CPU figures say nothing "
-                    "here\n", CpuStepSpinMs);
+                    "here\n",
+                    CpuStepSpinMs);
     else if (cpuStepMs > 1.0)
         std::printf("note: GetThreadTimes moves here in coarse steps of %.1f ms (under Wine it reports the kernel's "
                     "accounting of the thread): one call's figure is known only to %.2f%% of one processor\n",
@@ -106,7 +107,7 @@ void PrintNotes(const std::vector<HookUnderTest> &hooks, double cpuStepMs)
                     RangeOf(tested.unwatchedMs).median);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

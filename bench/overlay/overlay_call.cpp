@@ -10,7 +10,7 @@ using namespace testsupport;
 
 WatchedCall WatchInterlaceCall(PavInterlaceHook hook, ShownCode expected)
 {
-    ScreenWatch watch(Black);   // what lies beneath the band is not measured here
+    ScreenWatch watch(Black);  // what lies beneath the band is not measured here
     const double cpuBefore = ThreadCpuMs();
     const LONGLONG start = Timestamp();
     const uint32_t result = hook(0, 0);

@@ -5,12 +5,12 @@
 #include "band_reading.h"
 
 struct WatchedCall {
-    bool codeSeen = false;     // ResultOk, and the code was seen whole and then seen to go
-    double toCompleteMs = 0;   // the call's start to the first sample showing the code whole
-    double heldMs = 0;         // the first whole sample to the first sample after it that is not
-    double heldLastMs = 0;     // the first whole sample to the last
-    double samplesPerMs = 0;   // the sampler's rate while the overlay window was up
-    double cpuPercent = 0;     // the calling thread's processor time over the call, % of its wall time
+    bool codeSeen = false;    // ResultOk, and the code was seen whole and then seen to go
+    double toCompleteMs = 0;  // the call's start to the first sample showing the code whole
+    double heldMs = 0;        // the first whole sample to the first sample after it that is not
+    double heldLastMs = 0;    // the first whole sample to the last
+    double samplesPerMs = 0;  // the sampler's rate while the overlay window was up
+    double cpuPercent = 0;    // the calling thread's processor time over the call, % of its wall time
     double wallMs = 0;
 };
 

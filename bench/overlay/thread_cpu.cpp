@@ -12,7 +12,7 @@ double FileTimeMs(const FILETIME &time)
     return static_cast<double>(hundredNs) / 10000.0;
 }
 
-} // namespace
+}  // namespace
 
 double ThreadCpuMs()
 {

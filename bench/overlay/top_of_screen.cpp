@@ -22,7 +22,7 @@ BOOL CALLBACK ReportWindowOverBand(HWND window, LPARAM found)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 bool ClearTopOfScreen()
 {

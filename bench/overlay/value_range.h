@@ -5,7 +5,7 @@
 
 struct ValueRange {
     double min;
-    double median;   // the lower middle one for an even count
+    double median;  // the lower middle one for an even count
     double max;
 };
 

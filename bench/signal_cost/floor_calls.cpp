@@ -23,7 +23,7 @@ bool DrawThroughDC(IDirectDrawSurface7 *surface, Draw draw)
     return SUCCEEDED(surface->ReleaseDC(dc));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -48,12 +48,14 @@ bool RunFloorWith(IDirectDrawSurface7 *surface, std::uint8_t *(*blockFor)(std::s
             FillSolid(dc, {0, row, width, row + 1}, StartCodeColours[row]);
     });
     Sleep(0);
-    const bool bandClosed = DrawThroughDC(surface, [&](HDC dc) { FillSolid(dc, {0, 0, width, rows}, StartCodeColours[0]); });
+    const bool bandClosed = DrawThroughDC(surface, [&](HDC dc) {
+        FillSolid(dc, {0, 0, width, rows}, StartCodeColours[0]);
+    });
 
     return WriteSurfaceBytes(surface, band, bytes) && rowsDrawn && bandClosed;
 }
 
-} // namespace
+}  // namespace
 
 bool RunSignalFloor(IDirectDrawSurface7 *surface, std::vector<std::uint8_t> &band)
 {

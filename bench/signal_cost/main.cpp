@@ -60,8 +60,8 @@ void PrintRow(const char *size, DWORD bitCount, const Timings &timings)
     const double overhead = (signal.median - floor.median) / floor.median * 100.0;
     const double overBlock = (signal.median - withBlock.median) / withBlock.median * 100.0;
     std::printf("%-10s %3lu %13.1f %8.1f %8.1f %12.1f %8.1f %8.1f %+10.1f%% %12.1f %+10.1f%%\n", size, bitCount,
-                signal.median, signal.p10, signal.p90, floor.median, floor.p10, floor.p90, overhead,
-                withBlock.median, overBlock);
+                signal.median, signal.p10, signal.p90, floor.median, floor.p10, floor.p90, overhead, withBlock.median,
+                overBlock);
 }
 
 // False when a surface that was made could not be signalled or floored.
@@ -85,7 +85,7 @@ bool MeasureOne(IDirectDraw7 *directDraw, const SurfaceSize &size, const DDPIXEL
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

@@ -66,7 +66,7 @@ bool BandShowsStartCode(IDirectDrawSurface7 *surface, const Picture &picture)
     return SUCCEEDED(surface->ReleaseDC(dc)) && right;
 }
 
-} // namespace
+}  // namespace
 
 BandCheck CheckHeldSignal(IDirectDrawSurface7 *surface)
 {

@@ -4,8 +4,8 @@
 #include <ddraw.h>
 
 struct BandCheck {
-    bool drawnRight;   // every band pixel in its start-code colour, the scan line below untouched
-    bool restored;     // the whole picture equal, byte for byte, to what it was before the signal
+    bool drawnRight;  // every band pixel in its start-code colour, the scan line below untouched
+    bool restored;    // the whole picture equal, byte for byte, to what it was before the signal
 };
 
 // `surface` must be X8R8G8B8. The signal runs on a second thread; this one reads

@@ -4,8 +4,8 @@
 #pragma once
 
 struct BrushCallCounts {
-    unsigned long brushesCreated;   // calls that returned a brush
-    unsigned long objectsDeleted;   // calls that returned success
+    unsigned long brushesCreated;  // calls that returned a brush
+    unsigned long objectsDeleted;  // calls that returned success
 };
 
 // False, with nothing changed, when either import slot is not found or cannot be written.

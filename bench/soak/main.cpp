@@ -59,7 +59,7 @@ unsigned long KiB(std::size_t bytes)
     return static_cast<unsigned long>(bytes / 1024);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -70,7 +70,8 @@ int main(int argc, char **argv)
     }
     DirectDrawPtr directDraw = CreateWindowlessDirectDraw();
     SurfacePtr surface;
-    if (!directDraw || FAILED(CreateSystemSurface(directDraw.get(), X8R8G8B8Format(), SurfaceWidth, SurfaceHeight, surface))) {
+    if (!directDraw ||
+        FAILED(CreateSystemSurface(directDraw.get(), X8R8G8B8Format(), SurfaceWidth, SurfaceHeight, surface))) {
         std::printf("no %lux%lu X8R8G8B8 system-memory surface could be made\n", SurfaceWidth, SurfaceHeight);
         return 1;
     }
@@ -109,17 +110,17 @@ int main(int argc, char **argv)
                 KiB(memoryAfter.workingSetBytes));
     std::printf("pagefile usage before/after %lu / %lu KiB\n", KiB(memoryBefore.pagefileBytes),
                 KiB(memoryAfter.pagefileBytes));
-    std::printf("brush creations/deletions   %lu / %lu  balanced: %s\n", brushes.brushesCreated,
-                brushes.objectsDeleted, YesNo(brushesBalanced));
-    std::printf("surface DC gets/releases    %lu / %lu  balanced: %s\n", dcs.taken, dcs.givenBack,
-                YesNo(dcsBalanced));
-    std::printf("brushes creatable before/after (cap %lu)  %lu / %lu  kept: %s\n",
-                static_cast<unsigned long>(BrushCap), static_cast<unsigned long>(brushesBefore),
-                static_cast<unsigned long>(brushesAfter), YesNo(brushRoomKept));
+    std::printf("brush creations/deletions   %lu / %lu  balanced: %s\n", brushes.brushesCreated, brushes.objectsDeleted,
+                YesNo(brushesBalanced));
+    std::printf("surface DC gets/releases    %lu / %lu  balanced: %s\n", dcs.taken, dcs.givenBack, YesNo(dcsBalanced));
+    std::printf("brushes creatable before/after (cap %lu)  %lu / %lu  kept: %s\n", static_cast<unsigned long>(BrushCap),
+                static_cast<unsigned long>(brushesBefore), static_cast<unsigned long>(brushesAfter),
+                YesNo(brushRoomKept));
     std::printf("band drawn right after soak: %s\n", YesNo(band.drawnRight));
     std::printf("band restored byte for byte: %s\n", YesNo(band.restored));
     std::fflush(stdout);
 
-    const bool allPassed = allSignalled && brushesBalanced && dcsBalanced && brushRoomKept && band.drawnRight && band.restored;
+    const bool allPassed =
+        allSignalled && brushesBalanced && dcsBalanced && brushRoomKept && band.drawnRight && band.restored;
     return allPassed ? 0 : 1;
 }

@@ -35,7 +35,7 @@ HRESULT STDMETHODCALLTYPE CountingReleaseDC(IDirectDrawSurface7 *surface, HDC dc
     return result;
 }
 
-} // namespace
+}  // namespace
 
 void StartCountingSurfaceDCs(IDirectDrawSurface7 *surface)
 {

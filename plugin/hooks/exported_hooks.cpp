@@ -8,8 +8,7 @@
 extern "C" {
 
 // Also exported as Pav_DD7PostInitializeEx.
-uint32_t __cdecl Pav_DD7PostInitialize(uint32_t, uint32_t slot, uint32_t, IDirectDrawSurface7 *,
-                                       IDirectDrawSurface7 *)
+uint32_t __cdecl Pav_DD7PostInitialize(uint32_t, uint32_t slot, uint32_t, IDirectDrawSurface7 *, IDirectDrawSurface7 *)
 {
     return InitializeSlot(slot);
 }
@@ -66,5 +65,4 @@ uint32_t __cdecl IgnoredHook()
 {
     return ResultOk;
 }
-
 }

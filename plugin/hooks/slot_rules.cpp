@@ -21,7 +21,7 @@ bool ShowUnlessSurfaceBusy(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *s
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // Every slot hook refuses a slot past the four it has, before touching anything.
 
@@ -61,8 +61,7 @@ std::uint32_t ShowStartIfActive(std::uint32_t slot, IDirectDrawSurface7 *surface
 
 // Only startShown counts here; a failed start is not tried again at the next display,
 // while one refused for a busy surface B is.
-std::uint32_t ShowStartAtFirstDisplay(std::uint32_t slot, IDirectDrawSurface7 *surfaceA,
-                                      IDirectDrawSurface7 *surfaceB)
+std::uint32_t ShowStartAtFirstDisplay(std::uint32_t slot, IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB)
 {
     if (!IsSlot(slot))
         return ResultBadSlot;

@@ -9,4 +9,7 @@ extern std::uint32_t slotActive[PavSlotCount];
 extern std::uint32_t slotStartShown[PavSlotCount];
 
 // Compared unsigned, so 0xFFFFFFFF is out of range too.
-inline bool IsSlot(std::uint32_t slot) { return slot < PavSlotCount; }
+inline bool IsSlot(std::uint32_t slot)
+{
+    return slot < PavSlotCount;
+}

@@ -14,5 +14,5 @@ extern std::uint32_t overlayRows;
 extern const SignalCode *overlayCode;
 extern std::uint32_t overlayHoldMs;
 extern HWND overlayWindow;
-extern ATOM overlayClassAtom;   // nonzero while the class this module registered is not released
-extern LONG overlayBusy;        // 1 while an overlay call is in progress, on any thread
+extern ATOM overlayClassAtom;  // nonzero while the class this module registered is not released
+extern LONG overlayBusy;       // 1 while an overlay call is in progress, on any thread

@@ -27,7 +27,7 @@ void DrawOverlayCode(HWND window)
     SetTimer(window, OverlayTimerId, overlayHoldMs, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 void EndOverlayHold(HWND window)
 {
@@ -90,7 +90,7 @@ ATOM RegisterOverlayClass(HINSTANCE instance)
     return RegisterClassA(&overlayClass);
 }
 
-} // namespace
+}  // namespace
 
 HWND CreateOverlayWindow(HINSTANCE instance, int showCommand, int height)
 {

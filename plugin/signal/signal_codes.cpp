@@ -8,16 +8,16 @@ struct PaletteEntry {
 };
 
 constexpr PaletteEntry SignalPalette[] = {
-    {0, 0, 0, 0},       // 0 black
-    {255, 0, 0, 0},     // 1 red
-    {0, 255, 0, 0},     // 2 green
-    {255, 255, 0, 0},   // 3 yellow
-    {255, 255, 255, 0}, // 4 white
-    {0, 0, 255, 0},     // 5 blue
-    {0, 255, 255, 0},   // 6 cyan
+    {0, 0, 0, 0},        // 0 black
+    {255, 0, 0, 0},      // 1 red
+    {0, 255, 0, 0},      // 2 green
+    {255, 255, 0, 0},    // 3 yellow
+    {255, 255, 255, 0},  // 4 white
+    {0, 0, 255, 0},      // 5 blue
+    {0, 255, 255, 0},    // 6 cyan
 };
 
-} // namespace
+}  // namespace
 
 // Rows 0-13 are shared; row 14 alone tells the codes apart.
 const SignalCode StartCode = {1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 3, 0, 3, 0, 2, 0};

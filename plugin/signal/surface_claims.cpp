@@ -23,7 +23,7 @@ void UnlockClaims()
     InterlockedExchange(&claimsLocked, 0);
 }
 
-} // namespace
+}  // namespace
 
 bool ClaimSurface(const IDirectDrawSurface7 *surface)
 {

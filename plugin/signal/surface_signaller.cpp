@@ -12,15 +12,15 @@ namespace {
 constexpr DWORD UnsupportedBitCount = 4;
 
 struct Band {
-    LONG width;       // right edge of every fill
-    DWORD rows;       // scan lines covered: the rows asked for, as far as the description
-                      // and the first lock have them
-    DWORD bitCount;   // surface A's depth
+    LONG width;      // right edge of every fill
+    DWORD rows;      // scan lines covered: the rows asked for, as far as the description
+                     // and the first lock have them
+    DWORD bitCount;  // surface A's depth
 };
 
 // The band's scan lines as the first Lock laid them out.
 struct SavedBand {
-    HGLOBAL bytes;    // pitch x rows; null when no block could be had
+    HGLOBAL bytes;  // pitch x rows; null when no block could be had
     LONG pitch;
     DWORD rows;
 };
@@ -136,10 +136,10 @@ void DrawClosingFill(HDC dc, const Band &band, const SignalCode &code)
     FillBandRect(dc, band.width, 0, static_cast<LONG>(band.rows), SignalRowColour(code, 0));
 }
 
-} // namespace
+}  // namespace
 
-std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB,
-                                const SignalCode &code, std::uint32_t rows, std::uint32_t holdMs)
+std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB, const SignalCode &code,
+                                std::uint32_t rows, std::uint32_t holdMs)
 {
     Band band = {};
     if (surfaceA == nullptr || surfaceB == nullptr || !QueryBand(surfaceA, surfaceB, rows, band))

@@ -12,5 +12,5 @@
 // fills the band in the colour of code entry 0 and writes the saved bytes back.
 // Surface A is only asked for its bit count: at exactly 4 nothing is drawn.
 // Neither surface is referenced or kept.
-std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB,
-                                const SignalCode &code, std::uint32_t rows, std::uint32_t holdMs);
+std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB, const SignalCode &code,
+                                std::uint32_t rows, std::uint32_t holdMs);

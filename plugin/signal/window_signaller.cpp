@@ -68,7 +68,7 @@ void ShowCodeInWindowAlone(const SignalCode &code, std::uint32_t rows, std::uint
         overlayClassAtom = 0;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &code, std::uint32_t rows,
                                std::uint32_t holdMs)

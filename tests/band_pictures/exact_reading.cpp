@@ -25,7 +25,7 @@ Pixel PixelAt(const Picture &picture, int x, int row)
 bool Near(const Pixel &pixel, const Rgb &colour, int tolerance)
 {
     return std::abs(pixel[0] - colour.r) <= tolerance && std::abs(pixel[1] - colour.g) <= tolerance &&
-           std::abs(pixel[2] - colour.b) <= tolerance;
+        std::abs(pixel[2] - colour.b) <= tolerance;
 }
 
 RowReading ReadRow(const Picture &picture, int row, int tolerance)

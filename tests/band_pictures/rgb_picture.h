@@ -33,4 +33,4 @@ struct RgbPicture {
 RgbPicture Scenery(int width, int height);
 
 RgbPicture Painted(const PaintedBand &band, RgbPicture picture);
-RgbPicture Painted(const PaintedBand &band, int width, int height);   // over Scenery
+RgbPicture Painted(const PaintedBand &band, int width, int height);  // over Scenery

@@ -71,18 +71,18 @@ TEST(CallCheck, EachHoldIsJudgedByWhereItIsShown)
     };
     for (const auto &c : cases) {
         const std::vector<std::string> differences = Compare(c.call, c.code, c.forMs, c.holdMs, c.place);
-        EXPECT_EQ(differences.empty(), c.passes) << c.call << " held " << c.forMs << " ms"
-                                                 << (differences.empty() ? "" : ": " + differences[0]);
+        EXPECT_EQ(differences.empty(), c.passes)
+            << c.call << " held " << c.forMs << " ms" << (differences.empty() ? "" : ": " + differences[0]);
     }
 }
 
 TEST(CallCheck, AFailureNamesTheToleranceOfItsPlace)
 {
-    const std::vector<std::string> window =
-        Compare("InterlaceStop 0", band::Code::Stop, 1800, 1500, HoldPlace::Window);
+    const std::vector<std::string> window = Compare("InterlaceStop 0", band::Code::Stop, 1800, 1500, HoldPlace::Window);
     ASSERT_EQ(window.size(), 1u);
-    EXPECT_EQ(window[0], "call 1 InterlaceStop option 0: expected stop code 1500 ms (-5 ms/+250 ms), saw stop code "
-                         "1800.0 ms");
+    EXPECT_EQ(window[0],
+              "call 1 InterlaceStop option 0: expected stop code 1500 ms (-5 ms/+250 ms), saw stop code "
+              "1800.0 ms");
     const std::vector<std::string> surface = Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface);
     ASSERT_EQ(surface.size(), 1u);
     EXPECT_EQ(surface[0], "call 1 PrePause slot 0: expected stop code 500 ms (-5 ms/+100 ms), saw stop code 620.0 ms");
@@ -99,15 +99,15 @@ TEST(CallCheck, OnTheStretchedScreenAHoldMayBeOnePresentPeriodShorterOrLonger)
     for (const auto &c : cases) {
         const std::vector<std::string> differences =
             Compare("PostStart 0", band::Code::Start, c.forMs, 1500, HoldPlace::Surface, true);
-        EXPECT_EQ(differences.empty(), c.passes) << "held " << c.forMs << " ms"
-                                                 << (differences.empty() ? "" : ": " + differences[0]);
+        EXPECT_EQ(differences.empty(), c.passes)
+            << "held " << c.forMs << " ms" << (differences.empty() ? "" : ": " + differences[0]);
     }
-    const std::vector<std::string> late =
-        Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface, true);
+    const std::vector<std::string> late = Compare("PrePause 0", band::Code::Stop, 620, 500, HoldPlace::Surface, true);
     ASSERT_EQ(late.size(), 1u);
     EXPECT_EQ(late[0], "call 1 PrePause slot 0: expected stop code 500 ms (-21 ms/+116 ms), saw stop code 620.0 ms");
-    EXPECT_EQ(HoldToleranceText(true), "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window, 16 ms more "
-                                       "either way on the stretched screen");
+    EXPECT_EQ(HoldToleranceText(true),
+              "-5 ms/+100 ms on a surface, -5 ms/+250 ms in the overlay window, 16 ms more "
+              "either way on the stretched screen");
     // The overlay window's code is read between the presenter's Blts: the same slack.
     EXPECT_TRUE(Compare("InterlaceStop 0", band::Code::Stop, 1483.5, 1500, HoldPlace::Window, true).empty());
     EXPECT_FALSE(Compare("InterlaceStop 0", band::Code::Stop, 1483.5, 1500, HoldPlace::Window).empty());
@@ -130,8 +130,9 @@ TEST(CallCheck, AHoldIsShortOnlyWhereTheMonitorsReadsLeaveNoRoom)
     const std::vector<std::string> shortHold =
         Compare("PostStart 0", band::Code::Start, 1400, 1500, HoldPlace::Surface, false, 1410);
     ASSERT_EQ(shortHold.size(), 1u);
-    EXPECT_EQ(shortHold[0], "call 1 PostStart slot 0: expected start code 1500 ms (-5 ms/+100 ms), saw start code "
-                            "1400.0 ms (at most 1410.0 ms)");
+    EXPECT_EQ(shortHold[0],
+              "call 1 PostStart slot 0: expected start code 1500 ms (-5 ms/+100 ms), saw start code "
+              "1400.0 ms (at most 1410.0 ms)");
 }
 
 TEST(CallCheck, TheRuleModelPutsTheInterlaceHooksInTheWindow)

@@ -19,8 +19,8 @@ namespace {
 
 using band::BandRows;
 // Band row r's colour: neighbours differ in every channel a filter could blend.
-constexpr COLORREF BandColours[] = {RGB(255, 0, 0), RGB(0, 0, 0), RGB(0, 255, 0), RGB(255, 255, 255),
-                                    RGB(0, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0),  RGB(0, 255, 255)};
+constexpr COLORREF BandColours[] = {RGB(255, 0, 0), RGB(0, 0, 0),     RGB(0, 255, 0), RGB(255, 255, 255),
+                                    RGB(0, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0),   RGB(0, 255, 255)};
 constexpr COLORREF BelowBand = RGB(128, 128, 128);
 // Per channel. Only screen rows that lie wholly within one band row are read: nearest
 // sampling (Wine's) gives them its colour exactly, a linear filter blends at most about a
@@ -43,8 +43,8 @@ void Fill(HDC dc, const RECT &rect, COLORREF colour)
 bool Near(const std::uint8_t *pixel, COLORREF colour)
 {
     return std::abs(pixel[2] - GetRValue(colour)) <= ColourTolerance &&
-           std::abs(pixel[1] - GetGValue(colour)) <= ColourTolerance &&
-           std::abs(pixel[0] - GetBValue(colour)) <= ColourTolerance;
+        std::abs(pixel[1] - GetGValue(colour)) <= ColourTolerance &&
+        std::abs(pixel[0] - GetBValue(colour)) <= ColourTolerance;
 }
 
 std::string Describe(const std::uint8_t *pixel)
@@ -101,7 +101,7 @@ TEST_F(StretchPresenter, ShowsSurfaceBScaledAcrossTheWholeScreen)
 
     const int screenRows = GetSystemMetrics(SM_CYSCREEN);
     const double scale = static_cast<double>(screenRows) / PictureHeight;
-    const int bandEnd = static_cast<int>(BandRows * scale);   // the band's last screen row, or the first below it
+    const int bandEnd = static_cast<int>(BandRows * scale);  // the band's last screen row, or the first below it
     ScreenGrab grab(bandEnd + 4);
     ASSERT_TRUE(grab.Capture(grab.Rows()));
     const int columns[] = {0, grab.Width() / 2, grab.Width() - 1};
@@ -115,8 +115,8 @@ TEST_F(StretchPresenter, ShowsSurfaceBScaledAcrossTheWholeScreen)
         const COLORREF expected = bandRow < BandRows ? BandColour(bandRow) : BelowBand;
         for (const int x : columns) {
             const std::uint8_t *pixel = grab.Pixels() + (static_cast<std::ptrdiff_t>(y) * grab.Width() + x) * 4;
-            EXPECT_TRUE(Near(pixel, expected)) << "screen row " << y << " column " << x << " (band row " << bandRow
-                                               << "): " << Describe(pixel);
+            EXPECT_TRUE(Near(pixel, expected))
+                << "screen row " << y << " column " << x << " (band row " << bandRow << "): " << Describe(pixel);
         }
         ++rowsRead;
     }
@@ -131,8 +131,8 @@ TEST_F(StretchPresenter, ShowsSurfaceBScaledAcrossTheWholeScreen)
 TEST_F(StretchPresenter, SkipsFramesWhileSurfaceBIsBusyAndNeverBlocksItsLock)
 {
     constexpr double BusyMs = 300;
-    constexpr DWORD HeldMs = 10;   // each of the lock and the DC
-    constexpr DWORD FreeMs = 7;    // the frames' phase drifts against the rounds of 27 ms
+    constexpr DWORD HeldMs = 10;  // each of the lock and the DC
+    constexpr DWORD FreeMs = 7;   // the frames' phase drifts against the rounds of 27 ms
     ::StretchPresenter presenter(*host);
     IDirectDrawSurface7 *surface = host->Picture();
     int rounds = 0;
@@ -168,7 +168,7 @@ TEST_F(StretchPresenter, PresentsOnceAFrame)
     const PresentCounts counts = presenter.Stop();
     const long frames = counts.presented + counts.skippedBusy + counts.failed;
     EXPECT_EQ(counts.presented, frames);
-    const double periods = RunMs / PresentPeriodMs;   // 31 at 16 ms
+    const double periods = RunMs / PresentPeriodMs;  // 31 at 16 ms
     EXPECT_GE(frames, static_cast<long>(periods * timing::PresentedShareUnderLoad));
     EXPECT_LE(frames, static_cast<long>(periods * timing::PresentedOverrun));
 }

@@ -24,7 +24,10 @@ class Image {
 public:
     explicit Image(Bytes bytes) : bytes_(std::move(bytes)) {}
 
-    bool Has(std::size_t offset, std::size_t size) const { return offset <= bytes_.size() && size <= bytes_.size() - offset; }
+    bool Has(std::size_t offset, std::size_t size) const
+    {
+        return offset <= bytes_.size() && size <= bytes_.size() - offset;
+    }
     DWORD Read32(std::size_t offset) const
     {
         DWORD value;
@@ -46,10 +49,10 @@ private:
 };
 
 struct Layout {
-    std::size_t nt;                 // file offset of the NT headers
-    std::size_t exportEntry;        // file offset of the export directory's data directory entry
+    std::size_t nt;           // file offset of the NT headers
+    std::size_t exportEntry;  // file offset of the export directory's data directory entry
     DWORD sizeOfImage;
-    std::size_t sections;           // file offset of the section table
+    std::size_t sections;  // file offset of the section table
     WORD sectionCount;
 };
 
@@ -66,8 +69,8 @@ bool ReadLayout(const Image &image, Layout &layout, std::string &error)
     layout.nt = image.Read32(offsetof(IMAGE_DOS_HEADER, e_lfanew));
     const std::size_t optional = layout.nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader);
     const WORD magic = image.Has(layout.nt, sizeof(IMAGE_NT_HEADERS64)) && image.Read32(layout.nt) == IMAGE_NT_SIGNATURE
-                           ? image.Read16(optional + offsetof(IMAGE_OPTIONAL_HEADER32, Magic))
-                           : 0;
+        ? image.Read16(optional + offsetof(IMAGE_OPTIONAL_HEADER32, Magic))
+        : 0;
     std::size_t directories = 0;
     if (magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC)
         directories = optional + offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory);
@@ -143,10 +146,10 @@ bool Damage(Image &image, const std::string &damage, std::string &error)
         error = "the export directory is not in the file";
         return false;
     }
-    const std::size_t field = damage == "names-outside"       ? NamesField
-                              : damage == "ordinals-outside"  ? OrdinalsField
-                              : damage == "functions-outside" ? FunctionsField
-                                                              : 0;
+    const std::size_t field = damage == "names-outside" ? NamesField
+        : damage == "ordinals-outside"                  ? OrdinalsField
+        : damage == "functions-outside"                 ? FunctionsField
+                                                        : 0;
     if (field != 0) {
         image.Write32(directory + field, outside);
         return true;

@@ -45,14 +45,16 @@ const std::array<COLORREF, BandRows> &ExpectedRows(ShownCode code)
                                                 interlace = ColorRefRows(ShownCode::Interlace),
                                                 stop = ColorRefRows(ShownCode::Stop);
     switch (code) {
-    case ShownCode::Interlace: return interlace;
-    case ShownCode::Stop: return stop;
-    default: return start;
+    case ShownCode::Interlace:
+        return interlace;
+    case ShownCode::Stop:
+        return stop;
+    default:
+        return start;
     }
 }
 
-bool ScanLineIs(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, DWORD y, COLORREF colour,
-                int tolerance)
+bool ScanLineIs(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, DWORD y, COLORREF colour, int tolerance)
 {
     if (y >= BandRows || bytes.size() < static_cast<size_t>(layout.pitch) * (y + 1))
         return false;
@@ -80,10 +82,9 @@ std::vector<SignalSeen> SignalsSeen(const SurfaceRecord &record, const SurfaceLa
     std::vector<SignalSeen> signals;
     for (size_t drawing = 0; drawing < releases.size(); drawing += 2) {
         const ShownCode code = drawing < record.releaseDcSnapshots.size()
-                                   ? CodeInScanLines(record.releaseDcSnapshots[drawing], layout, tolerance)
-                                   : ShownCode::None;
-        const double hold =
-            drawing + 1 < gets.size() ? MillisecondsBetween(releases[drawing], gets[drawing + 1]) : NAN;
+            ? CodeInScanLines(record.releaseDcSnapshots[drawing], layout, tolerance)
+            : ShownCode::None;
+        const double hold = drawing + 1 < gets.size() ? MillisecondsBetween(releases[drawing], gets[drawing + 1]) : NAN;
         signals.push_back({code, hold});
     }
     return signals;

@@ -27,8 +27,8 @@ constexpr COLORREF ColorRefOf(const band::PaletteEntry &colour)
     return RGB(colour.rgb.r, colour.rgb.g, colour.rgb.b);
 }
 
-constexpr COLORREF Black = ColorRefOf(band::Black), Red = ColorRefOf(band::Red),
-                   Green = ColorRefOf(band::Green), Yellow = ColorRefOf(band::Yellow);
+constexpr COLORREF Black = ColorRefOf(band::Black), Red = ColorRefOf(band::Red), Green = ColorRefOf(band::Green),
+                   Yellow = ColorRefOf(band::Yellow);
 
 // What a display device must see, row by row: the band table's rows as COLORREFs.
 const std::array<COLORREF, BandRows> &ExpectedRows(ShownCode code);
@@ -43,14 +43,14 @@ bool ScanLineIs(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, 
 
 struct SignalSeen {
     ShownCode code;
-    double holdMs;   // from the end of the drawing to the start of the closing fill
+    double holdMs;  // from the end of the drawing to the start of the closing fill
 };
 
 // A signal is a DC taken for the drawing and one for the closing fill; the code is read
 // from the snapshot taken when the first was given back.
 std::vector<SignalSeen> SignalsSeen(const SurfaceRecord &record, const SurfaceLayout &layout, int tolerance);
 
-std::string Describe(const std::vector<SignalSeen> &signals);   // "start 1500ms, stop 500ms"
+std::string Describe(const std::vector<SignalSeen> &signals);  // "start 1500ms, stop 500ms"
 
 }  // namespace testsupport
 

@@ -38,14 +38,22 @@ uint8_t *AllocateBeforeFaultingPage(size_t bytes, void **pages)
 const char *SurfaceCallName(SurfaceCall call)
 {
     switch (call) {
-    case SurfaceCall::Lock: return "Lock";
-    case SurfaceCall::Unlock: return "Unlock";
-    case SurfaceCall::GetDC: return "GetDC";
-    case SurfaceCall::ReleaseDC: return "ReleaseDC";
-    case SurfaceCall::AddRef: return "AddRef";
-    case SurfaceCall::Release: return "Release";
-    case SurfaceCall::GetSurfaceDesc: return "GetSurfaceDesc";
-    case SurfaceCall::GetPixelFormat: return "GetPixelFormat";
+    case SurfaceCall::Lock:
+        return "Lock";
+    case SurfaceCall::Unlock:
+        return "Unlock";
+    case SurfaceCall::GetDC:
+        return "GetDC";
+    case SurfaceCall::ReleaseDC:
+        return "ReleaseDC";
+    case SurfaceCall::AddRef:
+        return "AddRef";
+    case SurfaceCall::Release:
+        return "Release";
+    case SurfaceCall::GetSurfaceDesc:
+        return "GetSurfaceDesc";
+    case SurfaceCall::GetPixelFormat:
+        return "GetPixelFormat";
     }
     return "?";
 }
@@ -99,9 +107,12 @@ RecordingSurface::~RecordingSurface()
 
 void RecordingSurface::ApplyLockedLayout(DDSURFACEDESC2 *desc, unsigned number) const
 {
-    if (!IsChosenCall(settings.distortedLock, number)) return;
-    if (settings.lockedPitch) desc->lPitch = *settings.lockedPitch;
-    if (settings.lockedHeight) desc->dwHeight = *settings.lockedHeight;
+    if (!IsChosenCall(settings.distortedLock, number))
+        return;
+    if (settings.lockedPitch)
+        desc->lPitch = *settings.lockedPitch;
+    if (settings.lockedHeight)
+        desc->dwHeight = *settings.lockedHeight;
 }
 
 HRESULT RecordingSurface::GetSurfaceDesc(LPDDSURFACEDESC2 desc)
@@ -109,9 +120,12 @@ HRESULT RecordingSurface::GetSurfaceDesc(LPDDSURFACEDESC2 desc)
     if (settings.failGetSurfaceDesc && !FailsAfterDoing())
         return Log(SurfaceCall::GetSurfaceDesc, Failure(DDERR_GENERIC));
     HRESULT result = real_->GetSurfaceDesc(desc);
-    if (SUCCEEDED(result) && settings.describedPitch) desc->lPitch = *settings.describedPitch;
-    if (SUCCEEDED(result) && settings.describedHeight) desc->dwHeight = *settings.describedHeight;
-    if (settings.failGetSurfaceDesc) result = Failure(DDERR_GENERIC);
+    if (SUCCEEDED(result) && settings.describedPitch)
+        desc->lPitch = *settings.describedPitch;
+    if (SUCCEEDED(result) && settings.describedHeight)
+        desc->dwHeight = *settings.describedHeight;
+    if (settings.failGetSurfaceDesc)
+        result = Failure(DDERR_GENERIC);
     return Log(SurfaceCall::GetSurfaceDesc, result);
 }
 
@@ -120,8 +134,10 @@ HRESULT RecordingSurface::GetPixelFormat(LPDDPIXELFORMAT pixelFormat)
     if (settings.failGetPixelFormat && !FailsAfterDoing())
         return Log(SurfaceCall::GetPixelFormat, Failure(DDERR_GENERIC));
     HRESULT result = real_->GetPixelFormat(pixelFormat);
-    if (SUCCEEDED(result) && settings.reportedBitCount) pixelFormat->dwRGBBitCount = *settings.reportedBitCount;
-    if (settings.failGetPixelFormat) result = Failure(DDERR_GENERIC);
+    if (SUCCEEDED(result) && settings.reportedBitCount)
+        pixelFormat->dwRGBBitCount = *settings.reportedBitCount;
+    if (settings.failGetPixelFormat)
+        result = Failure(DDERR_GENERIC);
     return Log(SurfaceCall::GetPixelFormat, result);
 }
 
@@ -129,7 +145,8 @@ HRESULT RecordingSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, 
 {
     const unsigned number = ++locks_;
     record_.lockArguments.push_back(LockArguments{rect != nullptr, flags, event});
-    if (record_.dcsHeld > 0) record_.lockHeldWithDc = true;
+    if (record_.dcsHeld > 0)
+        record_.lockHeldWithDc = true;
     if (IsChosenCall(settings.failLock, number)) {
         if (FailsAfterDoing() && SUCCEEDED(real_->Lock(rect, desc, flags, event))) {
             ApplyLockedLayout(desc, number);
@@ -141,7 +158,8 @@ HRESULT RecordingSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, 
     if (SUCCEEDED(result)) {
         const DWORD realRows = desc->dwHeight - (rect ? rect->top : 0);
         const size_t realBytes = desc->lPitch > 0 ? size_t(desc->lPitch) * realRows : 0;
-        if (IsChosenCall(settings.nullMemoryLock, number)) desc->lpSurface = nullptr;
+        if (IsChosenCall(settings.nullMemoryLock, number))
+            desc->lpSurface = nullptr;
         ApplyLockedLayout(desc, number);
         if (desc->lpSurface && (settings.guardLocks || (settings.relocateSecondLock && number == 2)))
             RelocateLock(desc, realBytes);
@@ -155,7 +173,8 @@ void RecordingSurface::RelocateLock(LPDDSURFACEDESC2 desc, size_t realBytes)
 {
     const size_t reportedBytes = desc->lPitch > 0 ? size_t(desc->lPitch) * desc->dwHeight : 0;
     relocatedCopy_ = AllocateBeforeFaultingPage(reportedBytes, &relocatedPages_);
-    if (relocatedCopy_ == nullptr) return;
+    if (relocatedCopy_ == nullptr)
+        return;
     relocatedReal_ = static_cast<uint8_t *>(desc->lpSurface);
     relocatedBytes_ = std::min(reportedBytes, realBytes);
     std::memcpy(relocatedCopy_, relocatedReal_, relocatedBytes_);
@@ -165,8 +184,10 @@ void RecordingSurface::RelocateLock(LPDDSURFACEDESC2 desc, size_t realBytes)
 
 void RecordingSurface::EndRelocation()
 {
-    if (relocatedReal_) std::memcpy(relocatedReal_, relocatedCopy_, relocatedBytes_);
-    if (relocatedPages_) VirtualFree(relocatedPages_, 0, MEM_RELEASE);
+    if (relocatedReal_)
+        std::memcpy(relocatedReal_, relocatedCopy_, relocatedBytes_);
+    if (relocatedPages_)
+        VirtualFree(relocatedPages_, 0, MEM_RELEASE);
     relocatedPages_ = nullptr;
     relocatedCopy_ = nullptr;
     relocatedReal_ = nullptr;
@@ -177,22 +198,26 @@ HRESULT RecordingSurface::Unlock(LPRECT rect)
     const unsigned number = ++unlocks_;
     EndRelocation();
     HRESULT result = real_->Unlock(rect);
-    if (SUCCEEDED(result) && record_.locksHeld > 0) --record_.locksHeld;
-    if (IsChosenCall(settings.failUnlock, number)) result = Failure(DDERR_NOTLOCKED);
+    if (SUCCEEDED(result) && record_.locksHeld > 0)
+        --record_.locksHeld;
+    if (IsChosenCall(settings.failUnlock, number))
+        result = Failure(DDERR_NOTLOCKED);
     return Log(SurfaceCall::Unlock, result);
 }
 
 HRESULT RecordingSurface::GetDC(HDC *dc)
 {
     const unsigned number = ++getDcs_;
-    if (record_.locksHeld > 0) record_.lockHeldWithDc = true;
+    if (record_.locksHeld > 0)
+        record_.lockHeldWithDc = true;
     if (IsChosenCall(settings.failGetDC, number)) {
         if (FailsAfterDoing() && SUCCEEDED(real_->GetDC(dc)))
             real_->ReleaseDC(*dc);
         return Log(SurfaceCall::GetDC, Failure(DDERR_GENERIC));
     }
     HRESULT result = real_->GetDC(dc);
-    if (SUCCEEDED(result)) ++record_.dcsHeld;
+    if (SUCCEEDED(result))
+        ++record_.dcsHeld;
     return Log(SurfaceCall::GetDC, result);
 }
 
@@ -200,7 +225,8 @@ HRESULT RecordingSurface::ReleaseDC(HDC dc)
 {
     HRESULT result = Log(SurfaceCall::ReleaseDC, real_->ReleaseDC(dc));
     if (SUCCEEDED(result)) {
-        if (record_.dcsHeld > 0) --record_.dcsHeld;
+        if (record_.dcsHeld > 0)
+            --record_.dcsHeld;
         SnapshotScanLines();
     }
     return result;
@@ -237,8 +263,7 @@ HRESULT RecordingSurface::BltBatch(LPDDBLTBATCH batch, DWORD count, DWORD flags)
     return real_->BltBatch(batch, count, flags);
 }
 
-HRESULT RecordingSurface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect,
-                                  DWORD transfer)
+HRESULT RecordingSurface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD transfer)
 {
     return real_->BltFast(x, y, source, sourceRect, transfer);
 }

@@ -21,17 +21,17 @@ const char *SurfaceCallName(SurfaceCall call);
 
 struct SurfaceEvent {
     SurfaceCall call;
-    HRESULT result;       // S_OK for AddRef and Release
-    LONGLONG timestamp;   // Timestamp()
+    HRESULT result;      // S_OK for AddRef and Release
+    LONGLONG timestamp;  // Timestamp()
 };
 
 // A call number (1-based, counted per kind of call) that matches every call.
 constexpr unsigned EveryCall = UINT_MAX;
 
 struct RecordingSettings {
-    bool failGetSurfaceDesc = false;     // DDERR_GENERIC, description untouched
-    bool failGetPixelFormat = false;     // DDERR_GENERIC, format untouched
-    std::optional<DWORD> reportedBitCount;   // GetPixelFormat's dwRGBBitCount
+    bool failGetSurfaceDesc = false;        // DDERR_GENERIC, description untouched
+    bool failGetPixelFormat = false;        // DDERR_GENERIC, format untouched
+    std::optional<DWORD> reportedBitCount;  // GetPixelFormat's dwRGBBitCount
     // The description's lPitch and dwHeight as GetSurfaceDesc reports them...
     std::optional<LONG> describedPitch;
     std::optional<DWORD> describedHeight;
@@ -41,10 +41,10 @@ struct RecordingSettings {
     unsigned distortedLock = EveryCall;
 
     // Call numbers, 0 for none.
-    unsigned failLock = 0;               // DDERR_SURFACEBUSY, nothing locked
-    unsigned nullMemoryLock = 0;         // succeeds with lpSurface null; the real surface stays locked
-    unsigned failUnlock = 0;             // DDERR_NOTLOCKED, the real surface unlocked all the same
-    unsigned failGetDC = 0;              // DDERR_GENERIC, HDC untouched
+    unsigned failLock = 0;        // DDERR_SURFACEBUSY, nothing locked
+    unsigned nullMemoryLock = 0;  // succeeds with lpSurface null; the real surface stays locked
+    unsigned failUnlock = 0;      // DDERR_NOTLOCKED, the real surface unlocked all the same
+    unsigned failGetDC = 0;       // DDERR_GENERIC, HDC untouched
 
     // What the chosen failures above return instead of their own error. A positive
     // result is a wrapper that did the work and undid it (Lock locked and unlocked again,
@@ -59,12 +59,12 @@ struct RecordingSettings {
     bool relocateSecondLock = false;
     bool guardLocks = false;
 
-    DWORD snapshotRows = 17;             // scan lines kept at each ReleaseDC, up to the height
+    DWORD snapshotRows = 17;  // scan lines kept at each ReleaseDC, up to the height
 };
 
 // What each Lock was asked for.
 struct LockArguments {
-    bool rect;   // a rectangle was given
+    bool rect;  // a rectangle was given
     DWORD flags;
     HANDLE event;
 };
@@ -75,9 +75,9 @@ struct SurfaceRecord {
     // The real surface's first snapshotRows scan lines right after each successful
     // ReleaseDC, pitch x rows bytes; empty when it could not be locked then.
     std::vector<std::vector<uint8_t>> releaseDcSnapshots;
-    std::vector<LockArguments> lockArguments;   // every Lock, failed or not
-    std::vector<const void *> lockedMemory;   // lpSurface handed out by each successful Lock
-    const void *relocatedFrom = nullptr;      // the real memory behind the relocated Lock
+    std::vector<LockArguments> lockArguments;  // every Lock, failed or not
+    std::vector<const void *> lockedMemory;    // lpSurface handed out by each successful Lock
+    const void *relocatedFrom = nullptr;       // the real memory behind the relocated Lock
     LONG references = 1;
     int locksHeld = 0;
     int dcsHeld = 0;
@@ -141,8 +141,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetOverlayPosition(LONG x, LONG y) override;
     HRESULT STDMETHODCALLTYPE SetPalette(LPDIRECTDRAWPALETTE palette) override;
     HRESULT STDMETHODCALLTYPE Unlock(LPRECT rect) override;
-    HRESULT STDMETHODCALLTYPE UpdateOverlay(LPRECT sourceRect, LPDIRECTDRAWSURFACE7 dest, LPRECT destRect,
-                                            DWORD flags, LPDDOVERLAYFX effects) override;
+    HRESULT STDMETHODCALLTYPE UpdateOverlay(LPRECT sourceRect, LPDIRECTDRAWSURFACE7 dest, LPRECT destRect, DWORD flags,
+                                            LPDDOVERLAYFX effects) override;
     HRESULT STDMETHODCALLTYPE UpdateOverlayDisplay(DWORD flags) override;
     HRESULT STDMETHODCALLTYPE UpdateOverlayZOrder(DWORD flags, LPDIRECTDRAWSURFACE7 reference) override;
     HRESULT STDMETHODCALLTYPE GetDDInterface(LPVOID *directDraw) override;

@@ -18,7 +18,7 @@ void ScreenRows::Capture()
 
 COLORREF ScreenRows::At(int x, int y) const
 {
-    const std::uint8_t *pixel = grab_.Pixels() + (static_cast<size_t>(y) * grab_.Width() + x) * 4;   // B, G, R, X
+    const std::uint8_t *pixel = grab_.Pixels() + (static_cast<size_t>(y) * grab_.Width() + x) * 4;  // B, G, R, X
     return RGB(pixel[2], pixel[1], pixel[0]);
 }
 
@@ -109,8 +109,7 @@ BackdropWindow::BackdropWindow(COLORREF colour)
         backdrop.lpszClassName = "PavTestBackdrop";
         RegisterClassA(&backdrop);
         HWND window = CreateWindowExA(0, backdrop.lpszClassName, "backdrop", WS_POPUP | WS_VISIBLE, 0, 0,
-                                      GetSystemMetrics(SM_CXSCREEN), 64, nullptr, nullptr, backdrop.hInstance,
-                                      nullptr);
+                                      GetSystemMetrics(SM_CXSCREEN), 64, nullptr, nullptr, backdrop.hInstance, nullptr);
         UpdateWindow(window);
         window_ = window;
         SetEvent(ready);
@@ -123,7 +122,7 @@ BackdropWindow::BackdropWindow(COLORREF colour)
     });
     WaitForSingleObject(ready, 5000);
     CloseHandle(ready);
-    Sleep(100);   // let the X server show it before anything reads the screen
+    Sleep(100);  // let the X server show it before anything reads the screen
 }
 
 BackdropWindow::~BackdropWindow()

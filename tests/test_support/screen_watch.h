@@ -22,11 +22,11 @@ struct OverlaySighting {
     HWND window = nullptr;
     LONG style = 0, exStyle = 0;
     RECT rect = {};
-    ShownCode code = ShownCode::None;   // the first code seen whole across the screen's width
-    bool belowBandKept = true;          // scan line 16 kept the colour beneath in every sample
-    double foundMs = 0;                 // times since the watch began
+    ShownCode code = ShownCode::None;  // the first code seen whole across the screen's width
+    bool belowBandKept = true;         // scan line 16 kept the colour beneath in every sample
+    double foundMs = 0;                // times since the watch began
     double codeFirstMs = -1, codeLastMs = -1;
-    double codeEndMs = -1;              // the first sample after codeFirstMs that did not show the code whole
+    double codeEndMs = -1;  // the first sample after codeFirstMs that did not show the code whole
     double goneMs = -1;
 };
 
@@ -35,9 +35,9 @@ class ScreenRows {
 public:
     ScreenRows();
     void Capture();
-    COLORREF At(int x, int y) const;   // as a COLORREF, red in the low byte
+    COLORREF At(int x, int y) const;  // as a COLORREF, red in the low byte
     bool RowIs(int y, COLORREF colour) const;
-    ShownCode Code() const;            // the code rows 0-15 spell, or None
+    ShownCode Code() const;  // the code rows 0-15 spell, or None
     int Width() const { return grab_.Width(); }
 
 private:
@@ -46,12 +46,12 @@ private:
 
 class ScreenWatch {
 public:
-    explicit ScreenWatch(COLORREF beneath);   // the colour scan line 16 must keep
+    explicit ScreenWatch(COLORREF beneath);  // the colour scan line 16 must keep
     ~ScreenWatch();
     // Stops the thread and returns what it saw, in order.
     std::vector<OverlaySighting> Finish();
     int Samples() const { return samples_; }
-    LONGLONG Start() const { return start_; }   // the Timestamp() the sightings' times count from
+    LONGLONG Start() const { return start_; }  // the Timestamp() the sightings' times count from
 
 private:
     void Run();

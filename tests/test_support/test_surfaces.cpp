@@ -36,8 +36,10 @@ bool IsPalettized(const DDPIXELFORMAT &pixelFormat)
 // A channel of `bits` bits scaled to 8 bits by repeating its bit pattern downwards.
 unsigned ExpandChannel(unsigned value, int bits)
 {
-    if (bits == 0) return 0;
-    if (bits >= 8) return (value >> (bits - 8)) & 0xFF;
+    if (bits == 0)
+        return 0;
+    if (bits >= 8)
+        return (value >> (bits - 8)) & 0xFF;
     unsigned result = 0;
     for (int shift = 8 - bits; shift > -bits; shift -= bits) {
         result |= shift >= 0 ? value << shift : value >> -shift;
@@ -47,7 +49,8 @@ unsigned ExpandChannel(unsigned value, int bits)
 
 uint8_t DecodeChannel(DWORD pixel, DWORD mask)
 {
-    if (mask == 0) return 0;
+    if (mask == 0)
+        return 0;
     int shift = __builtin_ctz(mask);
     int bits = __builtin_popcount(mask);
     return static_cast<uint8_t>(ExpandChannel((pixel & mask) >> shift, bits));
@@ -60,7 +63,8 @@ HRESULT WithLockedSurface(IDirectDrawSurface7 *surface, DWORD lockFlags, Use use
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     HRESULT result = surface->Lock(nullptr, &desc, DDLOCK_WAIT | lockFlags, nullptr);
-    if (FAILED(result)) return result;
+    if (FAILED(result))
+        return result;
     use(static_cast<uint8_t *>(desc.lpSurface), desc);
     return surface->Unlock(nullptr);
 }
@@ -113,8 +117,8 @@ const std::array<PALETTEENTRY, 256> &TestPalette()
 {
     static const std::array<PALETTEENTRY, 256> palette = [] {
         std::array<PALETTEENTRY, 256> entries{};
-        const COLORREF primaries[] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
-                                      RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+        const COLORREF primaries[] = {RGB(0, 0, 0),   RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                      RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
         const size_t primaryCount = sizeof(primaries) / sizeof(primaries[0]);
         for (size_t i = 0; i < entries.size(); ++i) {
             BYTE grey = static_cast<BYTE>(i);
@@ -139,7 +143,8 @@ HRESULT CreateTestSurface(IDirectDraw7 *directDraw, const TestFormat &format, Me
     desc.ddsCaps.dwCaps = SurfaceCaps(kind);
     IDirectDrawSurface7 *surface = nullptr;
     HRESULT result = directDraw->CreateSurface(&desc, &surface, nullptr);
-    if (FAILED(result)) return result;
+    if (FAILED(result))
+        return result;
 
     if (IsPalettized(format.pixelFormat)) {
         IDirectDrawPalette *palette = nullptr;
@@ -147,7 +152,7 @@ HRESULT CreateTestSurface(IDirectDraw7 *directDraw, const TestFormat &format, Me
         result = directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries.data(), &palette, nullptr);
         if (SUCCEEDED(result)) {
             result = surface->SetPalette(palette);
-            palette->Release();   // the surface keeps its own reference
+            palette->Release();  // the surface keeps its own reference
         }
         if (FAILED(result)) {
             surface->Release();
@@ -190,7 +195,8 @@ std::string DescribeHResult(HRESULT result)
     char hex[16];
     std::snprintf(hex, sizeof(hex), "0x%08lX", static_cast<unsigned long>(result));
     for (const Named &named : names) {
-        if (named.code == result) return std::string(named.name) + " (" + hex + ")";
+        if (named.code == result)
+            return std::string(named.name) + " (" + hex + ")";
     }
     return hex;
 }
@@ -210,7 +216,8 @@ HRESULT ReadSurfaceLayout(IDirectDrawSurface7 *surface, SurfaceLayout *out)
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     HRESULT result = surface->GetSurfaceDesc(&desc);
-    if (FAILED(result)) return result;
+    if (FAILED(result))
+        return result;
     SurfaceLayout layout;
     layout.width = desc.dwWidth;
     layout.height = desc.dwHeight;
@@ -219,18 +226,20 @@ HRESULT ReadSurfaceLayout(IDirectDrawSurface7 *surface, SurfaceLayout *out)
     if (IsPalettized(desc.ddpfPixelFormat)) {
         IDirectDrawPalette *palette = nullptr;
         result = surface->GetPalette(&palette);
-        if (FAILED(result)) return result;
+        if (FAILED(result))
+            return result;
         layout.palette.resize(256);
         result = palette->GetEntries(0, 0, 256, layout.palette.data());
         palette->Release();
-        if (FAILED(result)) return result;
+        if (FAILED(result))
+            return result;
     }
     *out = std::move(layout);
     return DD_OK;
 }
 
-Rgb DecodePixel(const void *memory, LONG pitch, const DDPIXELFORMAT &pixelFormat, const PALETTEENTRY *palette,
-                DWORD x, DWORD y)
+Rgb DecodePixel(const void *memory, LONG pitch, const DDPIXELFORMAT &pixelFormat, const PALETTEENTRY *palette, DWORD x,
+                DWORD y)
 {
     const DWORD bytesPerPixel = pixelFormat.dwRGBBitCount / 8;
     const uint8_t *at = static_cast<const uint8_t *>(memory) + static_cast<ptrdiff_t>(y) * pitch + x * bytesPerPixel;
@@ -239,7 +248,8 @@ Rgb DecodePixel(const void *memory, LONG pitch, const DDPIXELFORMAT &pixelFormat
         return Rgb{entry.peRed, entry.peGreen, entry.peBlue};
     }
     DWORD pixel = 0;
-    for (DWORD i = 0; i < bytesPerPixel; ++i) pixel |= DWORD(at[i]) << (8 * i);
+    for (DWORD i = 0; i < bytesPerPixel; ++i)
+        pixel |= DWORD(at[i]) << (8 * i);
     return Rgb{DecodeChannel(pixel, pixelFormat.dwRBitMask), DecodeChannel(pixel, pixelFormat.dwGBitMask),
                DecodeChannel(pixel, pixelFormat.dwBBitMask)};
 }
@@ -253,7 +263,7 @@ bool ColourMatches(const Rgb &actual, COLORREF expected, int tolerance)
 {
     Rgb wanted = ToRgb(expected);
     return std::abs(actual.r - wanted.r) <= tolerance && std::abs(actual.g - wanted.g) <= tolerance &&
-           std::abs(actual.b - wanted.b) <= tolerance;
+        std::abs(actual.b - wanted.b) <= tolerance;
 }
 
 HRESULT CopyScanLines(IDirectDrawSurface7 *surface, DWORD rows, std::vector<uint8_t> *out)
@@ -273,7 +283,8 @@ HRESULT FillScanLinesWithPattern(IDirectDrawSurface7 *surface, DWORD rows)
 {
     return WithLockedSurface(surface, DDLOCK_WRITEONLY, [&](uint8_t *memory, const DDSURFACEDESC2 &desc) {
         for (DWORD y = 0; y < ClampRows(rows, desc); ++y) {
-            for (DWORD x = 0; x < DWORD(desc.lPitch); ++x) memory[y * desc.lPitch + x] = PatternByte(x, y);
+            for (DWORD x = 0; x < DWORD(desc.lPitch); ++x)
+                memory[y * desc.lPitch + x] = PatternByte(x, y);
         }
     });
 }
@@ -281,7 +292,8 @@ HRESULT FillScanLinesWithPattern(IDirectDrawSurface7 *surface, DWORD rows)
 ColourRows DecodeScanLines(const std::vector<uint8_t> &bytes, const SurfaceLayout &layout, DWORD rows)
 {
     ColourRows colours;
-    if (layout.pitch <= 0) return colours;
+    if (layout.pitch <= 0)
+        return colours;
     DWORD available = static_cast<DWORD>(bytes.size() / layout.pitch);
     DWORD count = std::min({rows, layout.height, available});
     for (DWORD y = 0; y < count; ++y) {
@@ -300,10 +312,12 @@ HRESULT ReadBandColours(IDirectDrawSurface7 *surface, DWORD rows, ColourRows *ou
     out->clear();
     SurfaceLayout layout;
     HRESULT result = ReadSurfaceLayout(surface, &layout);
-    if (FAILED(result)) return result;
+    if (FAILED(result))
+        return result;
     std::vector<uint8_t> bytes;
     result = CopyScanLines(surface, rows, &bytes);
-    if (FAILED(result)) return result;
+    if (FAILED(result))
+        return result;
     *out = DecodeScanLines(bytes, layout, rows);
     return DD_OK;
 }
@@ -311,7 +325,8 @@ HRESULT ReadBandColours(IDirectDrawSurface7 *surface, DWORD rows, ColourRows *ou
 int FirstMismatch(const std::vector<Rgb> &row, COLORREF expected, int tolerance)
 {
     for (size_t x = 0; x < row.size(); ++x) {
-        if (!ColourMatches(row[x], expected, tolerance)) return static_cast<int>(x);
+        if (!ColourMatches(row[x], expected, tolerance))
+            return static_cast<int>(x);
     }
     return -1;
 }

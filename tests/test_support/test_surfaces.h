@@ -14,9 +14,9 @@
 namespace testsupport {
 
 struct TestFormat {
-    const char *name;            // for test output, e.g. "x8r8g8b8"
+    const char *name;  // for test output, e.g. "x8r8g8b8"
     DDPIXELFORMAT pixelFormat;
-    int tolerance;               // largest difference per channel, 0..255, after a GDI fill
+    int tolerance;  // largest difference per channel, 0..255, after a GDI fill
 };
 
 // X8R8G8B8, R8G8B8, R5G6B5, X1R5G5B5 and 8-bit palettized, in that order.
@@ -24,7 +24,7 @@ const std::array<TestFormat, 5> &TestFormats();
 
 enum class MemoryKind { System, Video };
 
-const char *MemoryKindName(MemoryKind kind);   // "system" or "video"
+const char *MemoryKindName(MemoryKind kind);  // "system" or "video"
 
 // DDSCAPS_OFFSCREENPLAIN with DDSCAPS_SYSTEMMEMORY or DDSCAPS_VIDEOMEMORY.
 DWORD SurfaceCaps(MemoryKind kind);
@@ -51,7 +51,7 @@ struct Rgb {
 };
 
 bool operator==(const Rgb &a, const Rgb &b);
-std::ostream &operator<<(std::ostream &out, const Rgb &colour);   // "rgb(255,0,0)"
+std::ostream &operator<<(std::ostream &out, const Rgb &colour);  // "rgb(255,0,0)"
 
 // What is needed to decode a surface's memory.
 struct SurfaceLayout {
@@ -59,7 +59,7 @@ struct SurfaceLayout {
     DWORD height = 0;
     LONG pitch = 0;
     DDPIXELFORMAT pixelFormat{};
-    std::vector<PALETTEENTRY> palette;   // the attached palette's 256 entries, 8-bit surfaces only
+    std::vector<PALETTEENTRY> palette;  // the attached palette's 256 entries, 8-bit surfaces only
 };
 
 HRESULT ReadSurfaceLayout(IDirectDrawSurface7 *surface, SurfaceLayout *out);
@@ -67,8 +67,8 @@ HRESULT ReadSurfaceLayout(IDirectDrawSurface7 *surface, SurfaceLayout *out);
 // Pixel (x, y) of memory laid out with the given pitch and format, channels scaled to
 // 0..255 by repeating their high bits (5-bit 31 gives 255). palette is read for 8-bit
 // formats only.
-Rgb DecodePixel(const void *memory, LONG pitch, const DDPIXELFORMAT &pixelFormat, const PALETTEENTRY *palette,
-                DWORD x, DWORD y);
+Rgb DecodePixel(const void *memory, LONG pitch, const DDPIXELFORMAT &pixelFormat, const PALETTEENTRY *palette, DWORD x,
+                DWORD y);
 
 Rgb ToRgb(COLORREF colour);
 

@@ -9,9 +9,11 @@ namespace {
 void PrintRows()
 {
     std::printf("| Row |");
-    for (int row = 0; row < band::BandRows; ++row) std::printf(" %d |", row);
+    for (int row = 0; row < band::BandRows; ++row)
+        std::printf(" %d |", row);
     std::printf("\n|---|");
-    for (int row = 0; row < band::BandRows; ++row) std::printf("---|");
+    for (int row = 0; row < band::BandRows; ++row)
+        std::printf("---|");
     std::printf("\n");
     for (band::Code code : band::AllCodes) {
         std::printf("| %s |", band::CodeName(code));

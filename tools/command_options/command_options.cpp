@@ -55,7 +55,7 @@ std::string HelpEntry(const char *name, const char *valueName, const char *help,
 std::string StandardOptionsHelp(std::size_t column)
 {
     return HelpEntry(HelpOption, nullptr, "this text", column) +
-           HelpEntry(VersionOption, nullptr, "the version of this tool, the plug-in's own", column);
+        HelpEntry(VersionOption, nullptr, "the version of this tool, the plug-in's own", column);
 }
 
 Request StandardRequest(int argc, const char *const *argv)

@@ -17,9 +17,9 @@ struct Misuse : std::runtime_error {
 
 template <typename Settings>
 struct Option {
-    const char *name;        // "--dll"
-    const char *valueName;   // "PATH"; nullptr: a switch, which takes no value
-    const char *help;        // one or more lines, '\n' between them
+    const char *name;       // "--dll"
+    const char *valueName;  // "PATH"; nullptr: a switch, which takes no value
+    const char *help;       // one or more lines, '\n' between them
     // `value` is nullptr for a switch. Throws Misuse for a value it will not take.
     void (*apply)(Settings &settings, const char *value);
 };
@@ -49,8 +49,8 @@ const Option<Settings> &FindOption(const Option<Settings> *table, std::size_t co
 }
 
 template <typename Settings>
-Request Parse(const Option<Settings> *table, std::size_t count, int argc, const char *const *argv,
-              Settings &settings, void (*operand)(Settings &, const char *))
+Request Parse(const Option<Settings> *table, std::size_t count, int argc, const char *const *argv, Settings &settings,
+              void (*operand)(Settings &, const char *))
 {
     if (const Request standard = StandardRequest(argc, argv); standard != Request::Run)
         return standard;
@@ -80,8 +80,8 @@ Request Parse(const Option<Settings> *table, std::size_t count, int argc, const 
 // `operand`, any such argument is a misuse. Throws Misuse for an unknown option or a
 // missing value.
 template <typename Settings, std::size_t Count>
-Request ParseCommandLine(const Option<Settings> (&table)[Count], int argc, const char *const *argv,
-                         Settings &settings, void (*operand)(Settings &, const char *) = nullptr)
+Request ParseCommandLine(const Option<Settings> (&table)[Count], int argc, const char *const *argv, Settings &settings,
+                         void (*operand)(Settings &, const char *) = nullptr)
 {
     return detail::Parse(table, Count, argc, argv, settings, operand);
 }
@@ -89,8 +89,7 @@ Request ParseCommandLine(const Option<Settings> (&table)[Count], int argc, const
 // The same for a tool with no options but the standard ones: every other option is
 // unknown, and every operand goes to `operand`.
 template <typename Settings>
-Request ParseOperands(int argc, const char *const *argv, Settings &settings,
-                      void (*operand)(Settings &, const char *))
+Request ParseOperands(int argc, const char *const *argv, Settings &settings, void (*operand)(Settings &, const char *))
 {
     return detail::Parse<Settings>(nullptr, 0, argc, argv, settings, operand);
 }

@@ -10,4 +10,7 @@
 std::string Escaped(const std::string &text, std::size_t maxBytes = 120);
 
 // True for the bytes a scenario line may not hold: 0x00 to 0x1F and 0x7F.
-inline bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+inline bool IsControlByte(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}

@@ -94,8 +94,7 @@ void BandMonitor::Run(Watched watched, const SurfaceMemory &surfaceB, bool captu
     report_.bandKept = report_.samples > 0 && sampling.previous.bytes == sampling.first.bytes;
 }
 
-void BandMonitor::NoteSample(const PixelCopy &sample, LONGLONG readStart, PictureReader *capturer,
-                             Sampling &sampling)
+void BandMonitor::NoteSample(const PixelCopy &sample, LONGLONG readStart, PictureReader *capturer, Sampling &sampling)
 {
     sampling.sampleTime = Timestamp();
     // Most samples repeat the one before; only a change needs decoding.
@@ -115,8 +114,8 @@ void BandMonitor::NoteSample(const PixelCopy &sample, LONGLONG readStart, Pictur
     sampling.previousReadStart = readStart;
 }
 
-void BandMonitor::OpenSighting(band::Code code, const PixelCopy &sample, PictureReader *capturer,
-                               LONGLONG seenAt, LONGLONG openedAt)
+void BandMonitor::OpenSighting(band::Code code, const PixelCopy &sample, PictureReader *capturer, LONGLONG seenAt,
+                               LONGLONG openedAt)
 {
     CodeSighting sighting;
     sighting.code = code;

@@ -21,8 +21,8 @@ std::unique_ptr<PictureReader> MakeWatchedReader(Watched watched, const SurfaceM
 
 struct CodeSighting {
     band::Code code = band::Code::None;
-    double atMs = 0;    // from the call's start to the first sample that showed it whole
-    double forMs = 0;   // from there to the first sample that no longer did
+    double atMs = 0;   // from the call's start to the first sample that showed it whole
+    double forMs = 0;  // from there to the first sample that no longer did
     // The longest it may have shown: from the start of the last read that did not show it
     // (a read can wait its turn with the presenter) to where forMs ends.
     double atMostMs = 0;
@@ -32,10 +32,10 @@ struct CodeSighting {
 
 struct MonitorReport {
     std::vector<CodeSighting> sightings;
-    long samples = 0;        // reads that succeeded, the one before the call and the one after it included
-    long failedReads = 0;    // reads that failed
-    double spanMs = 0;       // from the first sample to the last
-    bool bandKept = false;   // the last sample's band is byte for byte the first's
+    long samples = 0;       // reads that succeeded, the one before the call and the one after it included
+    long failedReads = 0;   // reads that failed
+    double spanMs = 0;      // from the first sample to the last
+    bool bandKept = false;  // the last sample's band is byte for byte the first's
 };
 
 class BandMonitor {

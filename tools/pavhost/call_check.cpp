@@ -50,7 +50,7 @@ std::string CodeDifference(const Expectation &expected, const std::vector<CodeSi
             return {};
         const bool bounded = seen[0].atMostMs >= seen[0].forMs + 0.05;
         return "expected " + DescribeExpectedCode(expected) + " (" + HoldToleranceText(tolerance) + "), saw " +
-               DescribeSightings(seen) + (bounded ? Ms(seen[0].atMostMs, " (at most %.1f ms)") : "");
+            DescribeSightings(seen) + (bounded ? Ms(seen[0].atMostMs, " (at most %.1f ms)") : "");
     }
     return "expected " + DescribeExpectedCode(expected) + ", saw " + DescribeSightings(seen);
 }
@@ -75,8 +75,8 @@ std::string HoldToleranceText(const HoldTolerance &tolerance)
 std::string HoldToleranceText(bool stretched)
 {
     return HoldToleranceText(SurfaceHoldTolerance) + " on a surface, " + HoldToleranceText(WindowHoldTolerance) +
-           " in the overlay window" +
-           (stretched ? ", " + Ms(PresentedSlackMs, "%.0f") + " ms more either way on the stretched screen" : "");
+        " in the overlay window" +
+        (stretched ? ", " + Ms(PresentedSlackMs, "%.0f") + " ms more either way on the stretched screen" : "");
 }
 
 std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept,

@@ -7,12 +7,12 @@
 #include "hook_call.h"
 
 struct CallRecord {
-    int number = 0;         // from 1
+    int number = 0;  // from 1
     HookCall call;
     Watched watched = Watched::SurfaceB;
-    double atMs = 0;        // from the scenario's start to the call's
+    double atMs = 0;  // from the scenario's start to the call's
     double tookMs = 0;
     std::uint32_t result = 0;
-    std::uint32_t valueBefore = 0, valueAfter = 0;   // PreQueue's value
+    std::uint32_t valueBefore = 0, valueAfter = 0;  // PreQueue's value
     MonitorReport seen;
 };

@@ -12,7 +12,7 @@ using command_options::Misuse;
 struct CommandLine {
     Options options;
     bool callsGiven = false;
-    std::vector<std::string> scenarios;   // the files named, for a message that there is nothing to check
+    std::vector<std::string> scenarios;  // the files named, for a message that there is nothing to check
 };
 
 void TakeTarget(CommandLine &line, const char *value)
@@ -89,7 +89,7 @@ std::string NothingToCheck(const std::vector<std::string> &scenarios)
         files += (files.empty() ? "" : ", ") + scenario;
     const bool several = scenarios.size() > 1;
     return "nothing to check: " + std::string(several ? "scenarios " : "scenario ") + files +
-           (several ? " have" : " has") + " no calls";
+        (several ? " have" : " has") + " no calls";
 }
 
 }  // namespace
@@ -100,24 +100,24 @@ std::string UsageText()
            "Loads the plug-in, calls its hooks one at a time on a DirectDraw 7 window of its own,\n"
            "and prints each call's result and which code a monitor thread saw in the band.\n"
            "\n" +
-           command_options::OptionsHelp(OptionTable) +
-           "\n"
-           "Calls: HOOK with or without the Pav_DD7 prefix, numbers decimal or 0x hex.\n"
-           "  PostInitialize, PostInitializeEx, PreDeinitialize, PreStart, PostStart, PostQueue,\n"
-           "  PreDisplay, PostDisplay, PrePause, PostPause, Configure:\n"
-           "                      SLOT [HOST1 [HOST3]]; surfaces A and B are pavhost's\n"
-           "  PreQueue            [HOST1 .. HOST7]; the 8th argument points at a value of pavhost's\n"
-           "  InterlaceStart, InterlaceStop: OPTION [HOST]\n"
-           "  InterlaceReversed   [HOST1 [HOST2 [HOST3]]]\n"
-           "  PreDisplayRect      no values\n"
-           "Without --call or --scenario: slot 0 through PostInitialize, PreStart, PostStart,\n"
-           "3 x (PreQueue, PostQueue, PreDisplay, PostDisplay), PrePause, PostPause, PostStart,\n"
-           "PreDeinitialize; then InterlaceStart 0 and InterlaceStop 0.\n"
-           "The monitor reads surface B, or the screen for --target screen and the interlace hooks;\n"
-           "for --target stretched it reads surface B's pixels back from the screen, one a scaled pixel.\n"
-           "\n"
-           "Exit status: 0 done (and the check passed), 1 a check failed or the plug-in or\n"
-           "DirectDraw could not be used, 2 bad arguments.\n";
+        command_options::OptionsHelp(OptionTable) +
+        "\n"
+        "Calls: HOOK with or without the Pav_DD7 prefix, numbers decimal or 0x hex.\n"
+        "  PostInitialize, PostInitializeEx, PreDeinitialize, PreStart, PostStart, PostQueue,\n"
+        "  PreDisplay, PostDisplay, PrePause, PostPause, Configure:\n"
+        "                      SLOT [HOST1 [HOST3]]; surfaces A and B are pavhost's\n"
+        "  PreQueue            [HOST1 .. HOST7]; the 8th argument points at a value of pavhost's\n"
+        "  InterlaceStart, InterlaceStop: OPTION [HOST]\n"
+        "  InterlaceReversed   [HOST1 [HOST2 [HOST3]]]\n"
+        "  PreDisplayRect      no values\n"
+        "Without --call or --scenario: slot 0 through PostInitialize, PreStart, PostStart,\n"
+        "3 x (PreQueue, PostQueue, PreDisplay, PostDisplay), PrePause, PostPause, PostStart,\n"
+        "PreDeinitialize; then InterlaceStart 0 and InterlaceStop 0.\n"
+        "The monitor reads surface B, or the screen for --target screen and the interlace hooks;\n"
+        "for --target stretched it reads surface B's pixels back from the screen, one a scaled pixel.\n"
+        "\n"
+        "Exit status: 0 done (and the check passed), 1 a check failed or the plug-in or\n"
+        "DirectDraw could not be used, 2 bad arguments.\n";
 }
 
 command_options::Request ReadCommandLine(int argc, const char *const *argv, Options &options)

@@ -10,11 +10,11 @@
 enum class Target { Offscreen, Screen, Stretched };
 
 struct Options {
-    std::string dllPath;   // empty: PavLum_DD7.dll beside the program
+    std::string dllPath;  // empty: PavLum_DD7.dll beside the program
     Target target = Target::Offscreen;
-    std::vector<HookCall> calls;   // empty: the default scenario
+    std::vector<HookCall> calls;  // empty: the default scenario
     bool check = false;
-    std::string captureDir;        // empty: no captures
+    std::string captureDir;  // empty: no captures
     bool json = false;
 };
 

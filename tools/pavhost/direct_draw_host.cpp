@@ -17,7 +17,8 @@ bool Succeeded(HRESULT result, const char *step, std::string &error)
     return false;
 }
 
-template <typename Interface> void Release(Interface *&object)
+template <typename Interface>
+void Release(Interface *&object)
 {
     if (object != nullptr)
         object->Release();
@@ -70,8 +71,7 @@ bool DirectDrawHost::Open(HWND window, bool primaryOnWholeScreen, std::string &e
     picture.ddpfPixelFormat.dwRBitMask = 0x00FF0000;
     picture.ddpfPixelFormat.dwGBitMask = 0x0000FF00;
     picture.ddpfPixelFormat.dwBBitMask = 0x000000FF;
-    return Succeeded(directDraw_->CreateSurface(&picture, &picture_, nullptr), "creating the offscreen surface",
-                     error);
+    return Succeeded(directDraw_->CreateSurface(&picture, &picture_, nullptr), "creating the offscreen surface", error);
 }
 
 SurfaceMemory DirectDrawHost::PictureMemory() const

@@ -44,7 +44,7 @@ bool ParseValues(std::istringstream &words, std::vector<std::uint32_t> &values, 
 bool PlaceValues(const ArgumentList &arguments, const std::vector<std::uint32_t> &given,
                  std::vector<std::uint32_t> &values)
 {
-    std::vector<std::size_t> order;   // the argument each given number goes to
+    std::vector<std::size_t> order;  // the argument each given number goes to
     for (std::size_t i = 0; i < arguments.count; ++i)
         if (IsLeading(arguments.roles[i]))
             order.push_back(i);
@@ -112,10 +112,10 @@ std::string DescribeArguments(const HookCall &call)
     for (std::size_t i = 0; i < arguments.count; ++i) {
         const ArgumentRole role = arguments.roles[i];
         text += i > 0 ? ", " : "";
-        text += IsNumber(role) ? std::to_string(call.values[i])
-                : role == ArgumentRole::SurfaceA ? "A"
-                : role == ArgumentRole::SurfaceB ? "B"
-                                                 : "&value";
+        text += IsNumber(role)               ? std::to_string(call.values[i])
+            : role == ArgumentRole::SurfaceA ? "A"
+            : role == ArgumentRole::SurfaceB ? "B"
+                                             : "&value";
     }
     return text + ")";
 }

@@ -21,8 +21,7 @@ const HookInfo (&AllHooks())[HookCount]
         {HookId::Configure, "Configure", "Pav_DD7Configure", 11, HookKind::LifeCycle},
         {HookId::InterlaceStart, "InterlaceStart", "Pav_DD7InterlaceStart", 12, HookKind::Interlace},
         {HookId::InterlaceStop, "InterlaceStop", "Pav_DD7InterlaceStop", 13, HookKind::Interlace},
-        {HookId::InterlaceReversed, "InterlaceReversed", "Pav_DD7InterlaceReversed", 14,
-         HookKind::InterlaceReversed},
+        {HookId::InterlaceReversed, "InterlaceReversed", "Pav_DD7InterlaceReversed", 14, HookKind::InterlaceReversed},
         {HookId::PreDisplayRect, "PreDisplayRect", "Pav_DD7PreDisplayRect", 15, HookKind::NoArguments},
         {HookId::PostInitializeEx, "PostInitializeEx", "Pav_DD7PostInitializeEx", 16, HookKind::LifeCycle},
     };
@@ -40,11 +39,16 @@ const HookInfo *FindHook(const std::string &name)
 const char *ResultName(std::uint32_t result)
 {
     switch (result) {
-    case ResultOk: return "ResultOk";
-    case ResultBadSlot: return "ResultBadSlot";
-    case ResultFailed: return "ResultFailed";
-    case ResultUnsupportedDepth: return "ResultUnsupportedDepth";
-    default: return "unknown result";
+    case ResultOk:
+        return "ResultOk";
+    case ResultBadSlot:
+        return "ResultBadSlot";
+    case ResultFailed:
+        return "ResultFailed";
+    case ResultUnsupportedDepth:
+        return "ResultUnsupportedDepth";
+    default:
+        return "unknown result";
     }
 }
 

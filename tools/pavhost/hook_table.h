@@ -13,14 +13,27 @@ enum class HookKind {
 };
 
 enum class HookId {
-    PostInitialize, PreDeinitialize, PreStart, PostStart, PreQueue, PostQueue, PreDisplay, PostDisplay,
-    PrePause, PostPause, Configure, InterlaceStart, InterlaceStop, InterlaceReversed, PreDisplayRect,
+    PostInitialize,
+    PreDeinitialize,
+    PreStart,
+    PostStart,
+    PreQueue,
+    PostQueue,
+    PreDisplay,
+    PostDisplay,
+    PrePause,
+    PostPause,
+    Configure,
+    InterlaceStart,
+    InterlaceStop,
+    InterlaceReversed,
+    PreDisplayRect,
     PostInitializeEx
 };
 
 struct HookInfo {
     HookId id;
-    const char *shortName;   // without the Pav_DD7 prefix
+    const char *shortName;  // without the Pav_DD7 prefix
     const char *exportName;
     std::uint16_t ordinal;
     HookKind kind;

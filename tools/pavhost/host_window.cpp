@@ -36,9 +36,9 @@ HWND CreateHostWindow(bool wholeScreen)
         origin = {0, 0};
     }
     AdjustWindowRect(&frame, style, FALSE);
-    HWND window = CreateWindowExA(0, WindowClass, "pavhost", style | WS_VISIBLE, origin.x, origin.y,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
+    HWND window =
+        CreateWindowExA(0, WindowClass, "pavhost", style | WS_VISIBLE, origin.x, origin.y, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (window != nullptr)
         UpdateWindow(window);
     return window;

@@ -65,8 +65,7 @@ int ScaledCentre(int index, int count, int screenCount)
 
 class StretchedScreenReader : public PictureReader {
 public:
-    StretchedScreenReader(int width, int height)
-        : width_(width), height_(height), grab_(GetSystemMetrics(SM_CYSCREEN))
+    StretchedScreenReader(int width, int height) : width_(width), height_(height), grab_(GetSystemMetrics(SM_CYSCREEN))
     {
         for (int x = 0; x < width; ++x)
             columns_.push_back(ScaledCentre(x, width, grab_.Width()));
@@ -84,8 +83,8 @@ public:
         copy.bytes.resize(static_cast<std::size_t>(width_) * BytesPerPixel * height);
         std::uint8_t *target = copy.bytes.data();
         for (int y = 0; y < height; ++y) {
-            const std::uint8_t *row = grab_.Pixels() + static_cast<std::ptrdiff_t>(grab_.Width()) * BytesPerPixel *
-                                                           ScaledCentre(y, height_, grab_.Rows());
+            const std::uint8_t *row = grab_.Pixels() +
+                static_cast<std::ptrdiff_t>(grab_.Width()) * BytesPerPixel * ScaledCentre(y, height_, grab_.Rows());
             for (const int column : columns_) {
                 std::memcpy(target, row + static_cast<std::ptrdiff_t>(column) * BytesPerPixel, BytesPerPixel);
                 target += BytesPerPixel;

@@ -22,7 +22,8 @@ bool ReadExportOrdinals(HMODULE module, std::map<std::string, WORD> &ordinals, s
     return true;
 }
 
-template <typename Hook> Hook As(FARPROC entry)
+template <typename Hook>
+Hook As(FARPROC entry)
 {
     // FARPROC carries no argument list; going through void* says the cast is meant.
     return reinterpret_cast<Hook>(reinterpret_cast<void *>(entry));
@@ -59,8 +60,8 @@ bool PluginModule::LoadAndCheckExports(const std::string &path, std::string &err
             return false;
         }
         if (found->second != hook.ordinal) {
-            error = path + " exports " + hook.exportName + " at ordinal " + std::to_string(found->second) +
-                    ", not " + std::to_string(hook.ordinal);
+            error = path + " exports " + hook.exportName + " at ordinal " + std::to_string(found->second) + ", not " +
+                std::to_string(hook.ordinal);
             return false;
         }
         entries_[hook.ordinal - 1] = GetProcAddress(module_, hook.exportName);

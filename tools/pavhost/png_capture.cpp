@@ -47,8 +47,8 @@ bool IsFolder(const std::string &folder, std::string &problem)
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD why = GetLastError();
         problem = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND
-                      ? std::string("no such folder")
-                      : "cannot be looked at (error " + std::to_string(why) + ")";
+            ? std::string("no such folder")
+            : "cannot be looked at (error " + std::to_string(why) + ")";
         return false;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -64,9 +64,9 @@ bool CanWriteInto(const std::string &folder, std::string &problem)
 {
     const char last = folder.back();
     const std::string probe = folder + (last == '/' || last == '\\' ? "" : "/") + "pavhost-probe-" +
-                              std::to_string(GetCurrentProcessId()) + ".tmp";
-    const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
-                                    nullptr);
+        std::to_string(GetCurrentProcessId()) + ".tmp";
+    const HANDLE file =
+        CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         problem = "cannot create a file in it (error " + std::to_string(GetLastError()) + ")";
         return false;
@@ -108,8 +108,8 @@ bool WriteCallCaptures(const std::string &folder, const CallRecord &record, cons
     const std::string prefix = CallPrefix(folder, record);
     for (std::size_t i = 0; i < sightings.size(); ++i) {
         // Numbered only when one call showed several codes.
-        const std::string which = (sightings.size() > 1 ? std::to_string(i + 1) + "_" : std::string()) +
-                                  band::CodeName(sightings[i].code);
+        const std::string which =
+            (sightings.size() > 1 ? std::to_string(i + 1) + "_" : std::string()) + band::CodeName(sightings[i].code);
         if (!WritePng(prefix + which + "_band.png", sightings[i].band, BandRowScale, error) ||
             !WritePng(prefix + which + "_picture.png", sightings[i].picture, 1, error))
             return false;

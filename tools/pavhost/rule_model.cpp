@@ -40,8 +40,7 @@ Expectation RuleModel::NextLifeCycle(HookId id, std::uint32_t number)
 {
     // The hooks that do nothing ignore their slot too; only the slot hooks refuse one past the four.
     const bool slotHook = id == HookId::PostInitialize || id == HookId::PostInitializeEx ||
-                          id == HookId::PreDeinitialize || id == HookId::PostStart || id == HookId::PostDisplay ||
-                          id == HookId::PrePause;
+        id == HookId::PreDeinitialize || id == HookId::PostStart || id == HookId::PostDisplay || id == HookId::PrePause;
     if (!slotHook)
         return Nothing;
     if (number >= band::SlotCount)
@@ -61,7 +60,7 @@ Expectation RuleModel::NextLifeCycle(HookId id, std::uint32_t number)
         return Shows(band::Code::Start, band::LongHoldMs);
     case HookId::PrePause:
         return slot.active ? Shows(band::Code::Stop, band::ShortHoldMs) : Nothing;
-    default:   // PreDeinitialize
+    default:  // PreDeinitialize
         slot = {};
         return Shows(band::Code::Stop, band::ShortHoldMs);
     }

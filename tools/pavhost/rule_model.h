@@ -10,15 +10,15 @@
 
 // Where a code is held, which decides how late its end may be (call_check.h).
 enum class HoldPlace {
-    Surface,   // surface B, by a Sleep of the hold (signal/surface_signaller.cpp)
-    Window     // the overlay window, by its timer and a fallback deadline (signal/window_signaller.cpp)
+    Surface,  // surface B, by a Sleep of the hold (signal/surface_signaller.cpp)
+    Window    // the overlay window, by its timer and a fallback deadline (signal/window_signaller.cpp)
 };
 
 struct Expectation {
     std::uint32_t result;
-    band::Code code;        // None: nothing may be shown
-    double holdMs;          // how long `code` is held
-    bool clearsValue;       // PreQueue: the value pointed at becomes 0
+    band::Code code;   // None: nothing may be shown
+    double holdMs;     // how long `code` is held
+    bool clearsValue;  // PreQueue: the value pointed at becomes 0
     HoldPlace place = HoldPlace::Surface;
 };
 

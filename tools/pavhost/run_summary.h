@@ -17,7 +17,7 @@ struct RunSummary {
     SamplingRate surface, screen;
     long failedReads = 0;
     bool checked = false;
-    std::vector<std::string> failures;   // when checked
+    std::vector<std::string> failures;  // when checked
     SamplingRate Overall() const { return {surface.samples + screen.samples, surface.spanMs + screen.spanMs}; }
 };
 

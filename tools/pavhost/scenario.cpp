@@ -43,9 +43,9 @@ bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &err
     const int readError = errno;
     std::fclose(file);
     if (failed) {
-        error = "cannot read scenario " + path + " to its end: " +
-                (readError != 0 ? std::strerror(readError) : "read error") + " after " +
-                std::to_string(bytes.size()) + " bytes";
+        error = "cannot read scenario " + path +
+            " to its end: " + (readError != 0 ? std::strerror(readError) : "read error") + " after " +
+            std::to_string(bytes.size()) + " bytes";
         return false;
     }
     return true;
@@ -68,7 +68,7 @@ bool CheckPrintable(const std::string &line, std::string &problem)
     for (std::size_t column = 0; column < line.size(); ++column) {
         if (IsControlByte(static_cast<unsigned char>(line[column]))) {
             problem = "control character " + Escaped(line.substr(column, 1)) + " at column " +
-                      std::to_string(column + 1) + ": \"" + Escaped(line) + "\"";
+                std::to_string(column + 1) + ": \"" + Escaped(line) + "\"";
             return false;
         }
     }
@@ -83,8 +83,8 @@ std::vector<HookCall> DefaultScenario()
     for (int frame = 0; frame < 3; ++frame)
         for (const char *text : {"PreQueue", "PostQueue 0", "PreDisplay 0", "PostDisplay 0"})
             calls.push_back(Call(text));
-    for (const char *text : {"PrePause 0", "PostPause 0", "PostStart 0", "PreDeinitialize 0", "InterlaceStart 0",
-                             "InterlaceStop 0"})
+    for (const char *text :
+         {"PrePause 0", "PostPause 0", "PostStart 0", "PreDeinitialize 0", "InterlaceStart 0", "InterlaceStop 0"})
         calls.push_back(Call(text));
     return calls;
 }
@@ -95,8 +95,7 @@ bool ReadScenarioFile(const std::string &path, std::vector<HookCall> &calls, std
     return ReadWholeFile(path, bytes, error) && ParseScenario(path, bytes, calls, error);
 }
 
-bool ParseScenario(const std::string &name, const std::string &bytes, std::vector<HookCall> &calls,
-                   std::string &error)
+bool ParseScenario(const std::string &name, const std::string &bytes, std::vector<HookCall> &calls, std::string &error)
 {
     std::size_t start = bytes.compare(0, 3, Utf8ByteOrderMark) == 0 ? 3 : 0;
     for (int lineNumber = 1; start < bytes.size(); ++lineNumber) {

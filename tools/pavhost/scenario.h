@@ -18,5 +18,4 @@ std::vector<HookCall> DefaultScenario();
 bool ReadScenarioFile(const std::string &path, std::vector<HookCall> &calls, std::string &error);
 
 // The same for the bytes of a file already read; `name` is how messages name it.
-bool ParseScenario(const std::string &name, const std::string &bytes, std::vector<HookCall> &calls,
-                   std::string &error);
+bool ParseScenario(const std::string &name, const std::string &bytes, std::vector<HookCall> &calls, std::string &error);

@@ -66,9 +66,9 @@ Watched WatchedFor(const HookCall &call, Target target)
 struct CallSetting {
     const PluginModule &plugin;
     const DirectDrawHost &host;
-    bool stretched;                 // surface B reaches the screen only through a presenter
+    bool stretched;  // surface B reaches the screen only through a presenter
     HostSurfaces surfaces;
-    SurfaceMemory surfaceBMemory;   // read when surface B is the offscreen picture
+    SurfaceMemory surfaceBMemory;  // read when surface B is the offscreen picture
     bool capture;
     LONGLONG scenarioStart;
 };
@@ -134,7 +134,7 @@ bool MakeCalls(const Options &options, const CallSetting &setting, Stage &stage,
                 summary.failures.push_back(difference);
         if (!stage.Animate(BetweenCallsMs)) {
             error = "the window was closed after " + std::to_string(summary.calls) + " of " +
-                    std::to_string(options.calls.size()) + " calls";
+                std::to_string(options.calls.size()) + " calls";
             return false;
         }
     }
@@ -164,11 +164,10 @@ ExitStatus RunScenario(const Options &options)
     Stage stage(host);
     if (!stage.Animate(FirstShowMs))
         return Fail("the window was closed after 0 of " + std::to_string(options.calls.size()) + " calls");
-    const HostSurfaces surfaces = {host.Primary(),
-                                   options.target == Target::Screen ? host.Primary() : host.Picture()};
+    const HostSurfaces surfaces = {host.Primary(), options.target == Target::Screen ? host.Primary() : host.Picture()};
     // The capture folder was checked with the command line, before the plug-in was loaded.
-    const CallSetting setting = {plugin,   host, stretched, surfaces, host.PictureMemory(), !options.captureDir.empty(),
-                                 Timestamp()};
+    const CallSetting setting = {
+        plugin, host, stretched, surfaces, host.PictureMemory(), !options.captureDir.empty(), Timestamp()};
     RunSummary summary;
     summary.checked = options.check;
     if (!MakeCalls(options, setting, stage, *timeline, summary, error))

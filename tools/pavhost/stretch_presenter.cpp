@@ -53,9 +53,9 @@ void StretchPresenter::Run()
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++framesEnded_;
-            long &count = result == DD_OK               ? counts_.presented
-                          : result == DDERR_SURFACEBUSY ? counts_.skippedBusy
-                                                        : counts_.failed;
+            long &count = result == DD_OK     ? counts_.presented
+                : result == DDERR_SURFACEBUSY ? counts_.skippedBusy
+                                              : counts_.failed;
             ++count;
         }
         frameDone_.notify_all();

@@ -15,9 +15,9 @@
 constexpr DWORD PresentPeriodMs = 16;
 
 struct PresentCounts {
-    long presented = 0;     // Blts that succeeded
-    long skippedBusy = 0;   // frames skipped: surface B was locked or had its DC out
-    long failed = 0;        // Blts refused for any other reason
+    long presented = 0;    // Blts that succeeded
+    long skippedBusy = 0;  // frames skipped: surface B was locked or had its DC out
+    long failed = 0;       // Blts refused for any other reason
 };
 
 class StretchPresenter {
@@ -41,7 +41,7 @@ private:
     HANDLE stop_;
     std::mutex mutex_;
     std::condition_variable frameDone_;
-    long framesBegun_ = 0;   // under mutex_, as are framesEnded_ and counts_
+    long framesBegun_ = 0;  // under mutex_, as are framesEnded_ and counts_
     long framesEnded_ = 0;
     PresentCounts counts_;
     std::thread thread_;

@@ -9,8 +9,8 @@
 
 struct RunDescription {
     std::string dllPath;
-    std::string surfaceB;   // "offscreen 640x360 32-bit" or "the primary surface"
-    bool stretched;         // surface B reaches the screen through the presenter
+    std::string surfaceB;  // "offscreen 640x360 32-bit" or "the primary surface"
+    bool stretched;        // surface B reaches the screen through the presenter
 };
 
 class TimelineWriter {

@@ -26,7 +26,7 @@ std::string Seen(const MonitorReport &seen)
     std::string text = "[";
     for (const CodeSighting &sighting : seen.sightings)
         text += (text.size() > 1 ? "," : "") + std::string("{\"code\":") + JsonQuoted(band::CodeName(sighting.code)) +
-                ",\"at_ms\":" + Number(sighting.atMs) + ",\"for_ms\":" + Number(sighting.forMs) + "}";
+            ",\"at_ms\":" + Number(sighting.atMs) + ",\"for_ms\":" + Number(sighting.forMs) + "}";
     return text + "]";
 }
 

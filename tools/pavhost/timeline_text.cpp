@@ -25,8 +25,7 @@ public:
     {
         std::printf("dll: %s; surface A: the primary surface; surface B: %s\n", run.dllPath.c_str(),
                     run.surfaceB.c_str());
-        std::printf("%6s %11s  %-38s %-35s %10s  %s\n", "number", "at", "hook and arguments", "result", "took",
-                    "seen");
+        std::printf("%6s %11s  %-38s %-35s %10s  %s\n", "number", "at", "hook and arguments", "result", "took", "seen");
     }
 
     void Call(const CallRecord &record) override
@@ -44,8 +43,8 @@ public:
     {
         std::printf("monitor: %.1f samples per ms (surface B %.1f over a span of %.0f ms, screen %.1f over a span "
                     "of %.0f ms); %ld failed reads\n",
-                    summary.Overall().PerMs(), summary.surface.PerMs(), summary.surface.spanMs,
-                    summary.screen.PerMs(), summary.screen.spanMs, summary.failedReads);
+                    summary.Overall().PerMs(), summary.surface.PerMs(), summary.surface.spanMs, summary.screen.PerMs(),
+                    summary.screen.spanMs, summary.failedReads);
         if (!summary.checked)
             return;
         std::printf("check: results, codes in order, holds within %s\n", HoldToleranceText(run.stretched).c_str());

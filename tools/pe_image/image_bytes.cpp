@@ -15,8 +15,8 @@ bool TakeOptionalHeader(const ImageBytes &bytes, std::uint64_t offset, Headers &
         return false;
     headers.sizeOfImage = optional.SizeOfImage;
     headers.directoryCount = optional.NumberOfRvaAndSizes < IMAGE_NUMBEROF_DIRECTORY_ENTRIES
-                                 ? optional.NumberOfRvaAndSizes
-                                 : IMAGE_NUMBEROF_DIRECTORY_ENTRIES;
+        ? optional.NumberOfRvaAndSizes
+        : IMAGE_NUMBEROF_DIRECTORY_ENTRIES;
     std::memcpy(headers.directories, optional.DataDirectory, sizeof headers.directories);
     return true;
 }
@@ -51,9 +51,11 @@ bool ReadHeaders(const ImageBytes &bytes, Headers &headers, std::string &error)
         bytes.Copy(optional, magic)) {
         headers.machine = file.Machine;
         headers.pe32Plus = magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
-        if (magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC && TakeOptionalHeader<IMAGE_OPTIONAL_HEADER32>(bytes, optional, headers))
+        if (magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC &&
+            TakeOptionalHeader<IMAGE_OPTIONAL_HEADER32>(bytes, optional, headers))
             return true;
-        if (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC && TakeOptionalHeader<IMAGE_OPTIONAL_HEADER64>(bytes, optional, headers))
+        if (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC &&
+            TakeOptionalHeader<IMAGE_OPTIONAL_HEADER64>(bytes, optional, headers))
             return true;
     }
     error = "it has no PE header";

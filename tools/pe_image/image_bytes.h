@@ -22,7 +22,8 @@ public:
     {
         return offset <= size_ && (itemSize == 0 || count <= (size_ - offset) / itemSize);
     }
-    template <typename T> bool Copy(std::uint64_t offset, T &value) const
+    template <typename T>
+    bool Copy(std::uint64_t offset, T &value) const
     {
         if (!Holds(offset, 1, sizeof value))
             return false;
@@ -30,7 +31,8 @@ public:
         return true;
     }
     // Only after Holds(offset, index + 1, sizeof(T)).
-    template <typename T> T Item(std::uint64_t offset, std::uint64_t index) const
+    template <typename T>
+    T Item(std::uint64_t offset, std::uint64_t index) const
     {
         T value;
         std::memcpy(&value, base_ + offset + index * sizeof(T), sizeof value);
@@ -51,7 +53,7 @@ struct Headers {
     WORD machine = 0;
     bool pe32Plus = false;
     std::uint64_t sizeOfImage = 0;
-    DWORD directoryCount = 0;   // the data directory's entries, at most 16
+    DWORD directoryCount = 0;  // the data directory's entries, at most 16
     IMAGE_DATA_DIRECTORY directories[IMAGE_NUMBEROF_DIRECTORY_ENTRIES] = {};
 
     // The entry, or nullptr when the headers hold fewer entries.

@@ -9,7 +9,7 @@ namespace {
 std::string ArrayText(const char *what, DWORD rva, DWORD count)
 {
     return std::string("its export ") + what + " (RVA " + HexRva(rva) + ", " + std::to_string(count) +
-           (count == 1 ? " entry)" : " entries)");
+        (count == 1 ? " entry)" : " entries)");
 }
 
 // The directory itself, checked to lie inside the image with its three arrays and its module name.
@@ -57,23 +57,23 @@ bool ReadNamedExport(const LoadedImage &image, const IMAGE_EXPORT_DIRECTORY &dir
     const DWORD nameRva = bytes.Item<DWORD>(directory.AddressOfNames, i);
     if (!bytes.String(nameRva, named.name)) {
         error = which + " (RVA " + HexRva(nameRva) + ")" +
-                (bytes.Holds(nameRva, 1, 1)
-                     ? " does not end inside its image (SizeOfImage " + HexRva(image.headers.sizeOfImage) + ")"
-                     : LiesOutside(image.headers));
+            (bytes.Holds(nameRva, 1, 1)
+                 ? " does not end inside its image (SizeOfImage " + HexRva(image.headers.sizeOfImage) + ")"
+                 : LiesOutside(image.headers));
         return false;
     }
     const WORD index = bytes.Item<WORD>(directory.AddressOfNameOrdinals, i);
     const std::string quoted = " (\"" + Escaped(named.name, 64) + "\")";
     if (index >= directory.NumberOfFunctions) {
         error = which + quoted + " has the address index " + std::to_string(index) + ", past the " +
-                std::to_string(directory.NumberOfFunctions) + " entries of its export address array";
+            std::to_string(directory.NumberOfFunctions) + " entries of its export address array";
         return false;
     }
     // A forwarder's RVA lies in the export directory, inside the image too; GetProcAddress follows it.
     const DWORD functionRva = bytes.Item<DWORD>(directory.AddressOfFunctions, index);
     if (functionRva == 0 || !bytes.Holds(functionRva, 1, 1)) {
         error = which + quoted + " has its address at RVA " + HexRva(functionRva) +
-                (functionRva == 0 ? ", none" : LiesOutside(image.headers));
+            (functionRva == 0 ? ", none" : LiesOutside(image.headers));
         return false;
     }
     named.ordinal = static_cast<WORD>(index + directory.Base);

@@ -11,11 +11,11 @@ namespace pe {
 
 struct NamedExport {
     std::string name;
-    WORD ordinal;   // the address array's index plus the table's base
+    WORD ordinal;  // the address array's index plus the table's base
 };
 
 struct ExportTable {
-    std::string moduleName;          // the name the table gives its own module
+    std::string moduleName;  // the name the table gives its own module
     DWORD ordinalBase = 0;
     std::vector<DWORD> addresses;    // the address array: the RVA of ordinal base + i; 0 for none
     std::vector<NamedExport> named;  // in the name pointer array's order

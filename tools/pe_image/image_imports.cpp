@@ -37,8 +37,8 @@ bool ReadFunctions(const LoadedImage &image, const IMAGE_IMPORT_DESCRIPTOR &desc
     Thunk thunk;
     for (DWORD i = 0;; ++i) {
         if (!ReadThunk(image, descriptor.OriginalFirstThunk, i, thunk)) {
-            error = "its import lookup list of " + dll.name + " (RVA " + HexRva(descriptor.OriginalFirstThunk) +
-                    ")" + LiesOutside(image.headers);
+            error = "its import lookup list of " + dll.name + " (RVA " + HexRva(descriptor.OriginalFirstThunk) + ")" +
+                LiesOutside(image.headers);
             return false;
         }
         if (thunk.value == 0)
@@ -46,8 +46,8 @@ bool ReadFunctions(const LoadedImage &image, const IMAGE_IMPORT_DESCRIPTOR &desc
         ImportedFunction function = {"", descriptor.FirstThunk + i * thunkSize};
         // IMAGE_IMPORT_BY_NAME: a 16-bit hint, then the name.
         if (!thunk.byOrdinal && !image.bytes.String(thunk.value + sizeof(WORD), function.name)) {
-            error = "its import " + std::to_string(i + 1) + " of " + dll.name + " (RVA " + HexRva(thunk.value) +
-                    ")" + LiesOutside(image.headers);
+            error = "its import " + std::to_string(i + 1) + " of " + dll.name + " (RVA " + HexRva(thunk.value) + ")" +
+                LiesOutside(image.headers);
             return false;
         }
         dll.functions.push_back(function);
@@ -67,7 +67,7 @@ bool ReadImports(const LoadedImage &image, std::vector<ImportedDll> &dlls, std::
         const std::uint64_t rva = entry->VirtualAddress + std::uint64_t{i} * sizeof descriptor;
         if (!image.bytes.Copy(rva, descriptor)) {
             error = "its import descriptor " + std::to_string(i + 1) + " (RVA " + HexRva(rva) + ")" +
-                    LiesOutside(image.headers);
+                LiesOutside(image.headers);
             return false;
         }
         if (descriptor.Name == 0)
@@ -75,7 +75,7 @@ bool ReadImports(const LoadedImage &image, std::vector<ImportedDll> &dlls, std::
         ImportedDll dll;
         if (!image.bytes.String(descriptor.Name, dll.name)) {
             error = "its import descriptor " + std::to_string(i + 1) + "'s DLL name (RVA " + HexRva(descriptor.Name) +
-                    ")" + LiesOutside(image.headers);
+                ")" + LiesOutside(image.headers);
             return false;
         }
         if (descriptor.OriginalFirstThunk != 0 && !ReadFunctions(image, descriptor, dll, error))

@@ -10,13 +10,13 @@
 namespace pe {
 
 struct ImportedFunction {
-    std::string name;   // empty for a function imported by ordinal
-    DWORD slotRva;      // its entry in the import address table
+    std::string name;  // empty for a function imported by ordinal
+    DWORD slotRva;     // its entry in the import address table
 };
 
 struct ImportedDll {
-    std::string name;                          // as the table spells it, e.g. "KERNEL32.dll"
-    std::vector<ImportedFunction> functions;   // empty when the table keeps no lookup list for it
+    std::string name;                         // as the table spells it, e.g. "KERNEL32.dll"
+    std::vector<ImportedFunction> functions;  // empty when the table keeps no lookup list for it
 };
 
 // False with the reason in one line when an RVA of the table reaches outside the image.

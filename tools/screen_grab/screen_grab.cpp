@@ -9,7 +9,7 @@ ScreenGrab::ScreenGrab(int rows) : width_(GetSystemMetrics(SM_CXSCREEN)), rows_(
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -rows_;   // top-down
+    info.bmiHeader.biHeight = -rows_;  // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;

@@ -8,7 +8,7 @@
 
 class ScreenGrab {
 public:
-    explicit ScreenGrab(int rows);   // rows the copy can hold, from the top of the screen
+    explicit ScreenGrab(int rows);  // rows the copy can hold, from the top of the screen
     ~ScreenGrab();
     ScreenGrab(const ScreenGrab &) = delete;
     ScreenGrab &operator=(const ScreenGrab &) = delete;
@@ -16,7 +16,7 @@ public:
     // Copies the top `rows` rows (at most Rows()); false when the screen could not be read.
     bool Capture(int rows);
 
-    const std::uint8_t *Pixels() const { return pixels_; }   // Width() * 4 bytes a row
+    const std::uint8_t *Pixels() const { return pixels_; }  // Width() * 4 bytes a row
     int Width() const { return width_; }
     int Rows() const { return rows_; }
 

@@ -20,7 +20,7 @@ void PrintBandReport(std::FILE *out, const band::BandReading &reading)
     if (ycbcr)
         std::fprintf(out, ", Y'CbCr %s%s", band::MatrixName(reading.matrix),
                      reading.chromaPerRowPair ? ", chroma per row pair" : "");
-    else if (reading.chromaPerRowPair)   // RGB read as converted from 4:2:0
+    else if (reading.chromaPerRowPair)  // RGB read as converted from 4:2:0
         std::fprintf(out, ", RGB from Y'CbCr %s, chroma per row pair", band::MatrixName(reading.matrix));
     std::fprintf(out, ")\n");
     // Where the code was read: a reading that spells none was read nowhere in particular.

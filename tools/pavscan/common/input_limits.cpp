@@ -33,7 +33,7 @@ std::string PixelsBeyondLimit(unsigned long long width, unsigned long long heigh
     if (width * height <= MaxPixels)
         return "";
     return std::to_string(width) + "x" + std::to_string(height) + " is " + Millions(width * height) +
-           " million pixels; at most " + Millions(MaxPixels) + " million";
+        " million pixels; at most " + Millions(MaxPixels) + " million";
 }
 
 }  // namespace pavscan

@@ -16,7 +16,7 @@ public:
 
     explicit BandStrip(long maxColumns) : maxColumns_(maxColumns) {}
 
-    void Add(const band::BandReading &reading);   // beyond the cap: left out
+    void Add(const band::BandReading &reading);  // beyond the cap: left out
 
     // Through FFmpeg's PNG encoder. Throws std::runtime_error with the reason.
     void WritePng(const std::string &path) const;

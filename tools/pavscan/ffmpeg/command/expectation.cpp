@@ -10,7 +10,7 @@ namespace {
 
 struct CodeHolds {
     band::Code code;
-    std::vector<double> holds;   // seconds
+    std::vector<double> holds;  // seconds
 };
 
 constexpr double LongHold = band::LongHoldMs / 1000.0;
@@ -90,10 +90,10 @@ std::string FirstDifference(const std::vector<ExpectedCode> &expected, const std
         const std::string which = "sighting " + std::to_string(i + 1) + ": ";
         if (seen.code != expected[i].code)
             return which + "saw " + band::CodeName(seen.code) + " at " + Seconds(seen.start) + ", expected " +
-                   expected[i].text;
+                expected[i].text;
         if (!HeldAsExpected(expected[i], seen.duration, allowance))
             return which + band::CodeName(seen.code) + " held " + Seconds(seen.duration) + ", expected " +
-                   HoldsText(expected[i].holds) + " within " + Seconds(allowance);
+                HoldsText(expected[i].holds) + " within " + Seconds(allowance);
     }
     const auto wanted = static_cast<long>(expected.size());
     const std::string counts = "expected " + Counted(wanted, "code") + ", saw " + std::to_string(codeCount) + ": ";
@@ -101,6 +101,6 @@ std::string FirstDifference(const std::vector<ExpectedCode> &expected, const std
         return counts + "missing " + expected[codeCount].text;
     if (codeCount > wanted)
         return counts + "extra " + band::CodeName(firstCodes[expected.size()].code) + " at " +
-               Seconds(firstCodes[expected.size()].start);
+            Seconds(firstCodes[expected.size()].start);
     return "";
 }

@@ -8,8 +8,8 @@
 
 struct ExpectedCode {
     band::Code code;
-    std::vector<double> holds;   // seconds; any one of them will do
-    std::string text;            // as given, e.g. "stop:500"
+    std::vector<double> holds;  // seconds; any one of them will do
+    std::string text;           // as given, e.g. "stop:500"
 };
 
 // "start,stop:500,interlace". Throws std::invalid_argument with the reason.

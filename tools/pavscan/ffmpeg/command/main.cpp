@@ -41,8 +41,8 @@ int main(int argc, char **argv)
 {
     const ParsedArguments parsed = ParseArguments(argc, argv);
     if (parsed.outcome == ParsedArguments::Help || parsed.outcome == ParsedArguments::Version) {
-        const std::string text = parsed.outcome == ParsedArguments::Help ? UsageText()
-                                                                         : command_options::VersionLine("pavscan") + "\n";
+        const std::string text =
+            parsed.outcome == ParsedArguments::Help ? UsageText() : command_options::VersionLine("pavscan") + "\n";
         std::fputs(text.c_str(), stdout);
         return AfterWritingOut(CodeFound);
     }

@@ -15,30 +15,27 @@
 
 namespace {
 
-const char UsageHead[] =
-    "usage: pavscan [OPTIONS] FILE\n"
-    "       pavscan [OPTIONS] --format DEVICE INPUT\n"
-    "Reads a still image or a video (any file FFmpeg reads, or - for standard input), or\n"
-    "a capture device, and says which signal codes its top 16 rows spell.\n";
+const char UsageHead[] = "usage: pavscan [OPTIONS] FILE\n"
+                         "       pavscan [OPTIONS] --format DEVICE INPUT\n"
+                         "Reads a still image or a video (any file FFmpeg reads, or - for standard input), or\n"
+                         "a capture device, and says which signal codes its top 16 rows spell.\n";
 
-const char UsageVideo[] =
-    "For a video: one line per sighting as it ends (the code, when it started and ended,\n"
-    "how many frames showed it, the weakest row margin among them; the plug-in's own\n"
-    "transitions in parentheses), then a summary. A capture runs until its input ends\n"
-    "or Ctrl-C, which still gives the sightings, the summary and the verdict.\n"
-    "Where a band was read other than at the picture's own 16 top rows, a still's report\n"
-    "and each code's line say where (its top row, pixels a code row, columns, field: the\n"
-    "first clear frame's, for a run of frames), and the summary says that a device\n"
-    "reading the top rows will not see it.\n"
-    "\n"
-    "Options:\n";
+const char UsageVideo[] = "For a video: one line per sighting as it ends (the code, when it started and ended,\n"
+                          "how many frames showed it, the weakest row margin among them; the plug-in's own\n"
+                          "transitions in parentheses), then a summary. A capture runs until its input ends\n"
+                          "or Ctrl-C, which still gives the sightings, the summary and the verdict.\n"
+                          "Where a band was read other than at the picture's own 16 top rows, a still's report\n"
+                          "and each code's line say where (its top row, pixels a code row, columns, field: the\n"
+                          "first clear frame's, for a run of frames), and the summary says that a device\n"
+                          "reading the top rows will not see it.\n"
+                          "\n"
+                          "Options:\n";
 
-const char UsageTail[] =
-    "Exit status: 0 a code was found (and --expect matched), 1 none was found or --expect\n"
-    "found a difference, 2 bad arguments, or an input that is unreadable, truncated,\n"
-    "too large or refused, or results that could not be written (with the reason on\n"
-    "standard error).\n"
-    "The Windows build of pavscan.exe reads still images only.\n";
+const char UsageTail[] = "Exit status: 0 a code was found (and --expect matched), 1 none was found or --expect\n"
+                         "found a difference, 2 bad arguments, or an input that is unreadable, truncated,\n"
+                         "too large or refused, or results that could not be written (with the reason on\n"
+                         "standard error).\n"
+                         "The Windows build of pavscan.exe reads still images only.\n";
 
 }  // namespace
 
@@ -219,5 +216,5 @@ std::string UsageText()
         "; pavscan uses at most " + pavscan::Gibibytes(pavscan::MemoryBudget) +
         " of memory, whatever the\ninput claims.\n";
     return UsageHead + std::string(StillReportUsage) + UsageVideo + command_options::OptionsHelp(Options) + "\n" +
-           limits + UsageTail;
+        limits + UsageTail;
 }

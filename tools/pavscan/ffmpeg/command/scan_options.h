@@ -13,20 +13,20 @@
 constexpr long MaxStripColumns = 100'000;
 
 struct ScanOptions {
-    std::string input;   // a path, "-" for standard input, or what the device format takes
+    std::string input;  // a path, "-" for standard input, or what the device format takes
     media::InputSettings settings;
     media::LevelsChoice levels;
     bool json = false;
     std::optional<std::vector<ExpectedCode>> expected;
-    double tolerance = 0.100;   // seconds a hold may stray beyond one frame period
-    std::string stripPath;      // empty: no strip
-    bool exactGeometry = false; // only the 16 one-pixel rows at the top, as a device built to the letter
+    double tolerance = 0.100;    // seconds a hold may stray beyond one frame period
+    std::string stripPath;       // empty: no strip
+    bool exactGeometry = false;  // only the 16 one-pixel rows at the top, as a device built to the letter
 };
 
 struct ParsedArguments {
     enum { Run, Help, Version, Misuse } outcome;
     ScanOptions options;
-    std::string problem;   // for Misuse: a line for standard error, or empty for the usage
+    std::string problem;  // for Misuse: a line for standard error, or empty for the usage
 };
 
 ParsedArguments ParseArguments(int argc, const char *const *argv);

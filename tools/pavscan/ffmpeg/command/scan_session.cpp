@@ -25,9 +25,7 @@ constexpr std::size_t SummaryCodes = 20;
 class Timeline {
 public:
     Timeline(const ScanOptions &options, TerminalProgress &progress, bool holdBack)
-        : printer_(stdout, options.json),
-          progress_(progress),
-          holding_(holdBack),
+        : printer_(stdout, options.json), progress_(progress), holding_(holdBack),
           kept_(std::max(SummaryCodes, options.expected ? options.expected->size() + 1 : 0))
     {
     }
@@ -56,10 +54,10 @@ public:
     }
 
     long codeCount() const { return codeCount_; }
-    const std::vector<band::Sighting> &codes() const { return codes_; }   // the first ones
+    const std::vector<band::Sighting> &codes() const { return codes_; }  // the first ones
     long transitions() const { return transitions_; }
     long codesAwayFromTop() const { return codesAwayFromTop_; }
-    const std::optional<band::BandGeometry> &awayFromTop() const { return awayFromTop_; }   // the first code's
+    const std::optional<band::BandGeometry> &awayFromTop() const { return awayFromTop_; }  // the first code's
     TimelinePrinter &printer() { return printer_; }
 
 private:
@@ -78,7 +76,7 @@ private:
     TerminalProgress &progress_;
     bool holding_;
     std::size_t kept_;
-    std::vector<band::Sighting> held_;   // one frame's worth at most
+    std::vector<band::Sighting> held_;  // one frame's worth at most
     std::vector<band::Sighting> codes_;
     long codeCount_ = 0;
     long transitions_ = 0;
@@ -97,14 +95,10 @@ std::vector<band::Code> CodesOf(const std::vector<band::Sighting> &sightings)
 class ScanSession {
 public:
     ScanSession(media::MediaInput &input, const ScanOptions &options)
-        : input_(input),
-          options_(options),
-          frameBand_(options.levels),
+        : input_(input), options_(options), frameBand_(options.levels),
           search_(options.exactGeometry ? media::BandSearch::TopRows : media::SearchFor(input.facts().stillImage)),
-          detector_(band::MakeDetector(input.facts().framePeriod)),
-          progress_(stderr),
-          reportStill_(input.facts().stillImage && !options.json),
-          timeline_(options, progress_, reportStill_)
+          detector_(band::MakeDetector(input.facts().framePeriod)), progress_(stderr),
+          reportStill_(input.facts().stillImage && !options.json), timeline_(options, progress_, reportStill_)
     {
         if (!options.stripPath.empty())
             strip_.emplace(MaxStripColumns);
@@ -130,7 +124,7 @@ public:
         if (reportStill_ && frames_ == 1) {
             PrintBandReport(stdout, *firstReading_);
             status = firstReading_->code == band::Code::None ? NoCode : CodeFound;
-        } else if (frames_ > 0 || !failure_) {   // nothing read and no failure: stopped at once
+        } else if (frames_ > 0 || !failure_) {  // nothing read and no failure: stopped at once
             timeline_.Release();
             status = PrintSummary();
         }
@@ -173,9 +167,14 @@ private:
     ExitStatus PrintSummary()
     {
         const std::vector<band::Sighting> &codes = timeline_.codes();
-        ScanSummary summary{timeline_.codeCount(), CodesOf(codes), timeline_.transitions(), frames_,
-                            frames_ > 0 ? shownUntil_ + band::FramePeriodOf(detector_) : 0, std::nullopt,
-                            timeline_.codesAwayFromTop(), timeline_.awayFromTop()};
+        ScanSummary summary{timeline_.codeCount(),
+                            CodesOf(codes),
+                            timeline_.transitions(),
+                            frames_,
+                            frames_ > 0 ? shownUntil_ + band::FramePeriodOf(detector_) : 0,
+                            std::nullopt,
+                            timeline_.codesAwayFromTop(),
+                            timeline_.awayFromTop()};
         if (options_.expected) {
             const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
             summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
@@ -207,7 +206,7 @@ private:
     std::optional<BandStrip> strip_;
     std::optional<band::BandReading> firstReading_;
     long frames_ = 0;
-    double shownUntil_ = 0;   // the latest frame time seen
+    double shownUntil_ = 0;  // the latest frame time seen
     std::optional<media::InputError> failure_;
 };
 

@@ -8,9 +8,7 @@ constexpr std::chrono::milliseconds RedrawEvery{250};
 
 }  // namespace
 
-TerminalProgress::TerminalProgress(std::FILE *out) : out_(out), enabled_(isatty(fileno(out)) == 1)
-{
-}
+TerminalProgress::TerminalProgress(std::FILE *out) : out_(out), enabled_(isatty(fileno(out)) == 1) {}
 
 void TerminalProgress::Update(double position)
 {
@@ -20,7 +18,7 @@ void TerminalProgress::Update(double position)
     drawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - begun_).count();
     const int width = std::fprintf(out_, "\rpavscan: %.1f s, %.1fx", position, elapsed > 0 ? position / elapsed : 0.0);
-    for (int i = width; i < width_; ++i)   // a shorter line leaves none of the last one behind
+    for (int i = width; i < width_; ++i)  // a shorter line leaves none of the last one behind
         std::fputc(' ', out_);
     width_ = width > width_ ? width : width_;
     std::fflush(out_);
@@ -34,5 +32,5 @@ void TerminalProgress::Clear()
     std::fprintf(out_, "\r%*s\r", width_, "");
     std::fflush(out_);
     shown_ = false;
-    drawn_ = {};   // back at once after other output
+    drawn_ = {};  // back at once after other output
 }

@@ -13,7 +13,7 @@ public:
     TerminalProgress(const TerminalProgress &) = delete;
     TerminalProgress &operator=(const TerminalProgress &) = delete;
 
-    void Update(double position);   // seconds into the input
+    void Update(double position);  // seconds into the input
     void Clear();
 
 private:
@@ -22,5 +22,5 @@ private:
     bool shown_ = false;
     int width_ = 0;
     std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point drawn_ = begun_;   // the first line after a moment, not at once
+    std::chrono::steady_clock::time_point drawn_ = begun_;  // the first line after a moment, not at once
 };

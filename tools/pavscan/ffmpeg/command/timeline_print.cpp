@@ -39,7 +39,7 @@ std::string CodesText(const ScanSummary &summary)
         return "no code";
     const bool more = summary.codeCount > static_cast<long>(summary.codes.size());
     return Counted(summary.codeCount, "code") + " (" + CodeList(summary.codes, ", ", false) + (more ? ", ..." : "") +
-           ")";
+        ")";
 }
 
 // {"top":0.0000,"pitch":2.1333,"left":0,"right":null,"field":"whole"}: right null for a
@@ -47,8 +47,7 @@ std::string CodesText(const ScanSummary &summary)
 std::string JsonGeometry(const band::BandGeometry &at)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "{\"top\":%.4f,\"pitch\":%.4f,\"left\":%d,\"right\":", at.top, at.pitch,
-                  at.left);
+    std::snprintf(text, sizeof text, "{\"top\":%.4f,\"pitch\":%.4f,\"left\":%d,\"right\":", at.top, at.pitch, at.left);
     const std::string right = at.right == 0 ? "null" : std::to_string(at.right);
     return text + right + ",\"field\":\"" + band::FieldName(at.field) + "\"}";
 }
@@ -78,8 +77,8 @@ std::string JsonAwayFromTop(const ScanSummary &summary)
     if (!summary.awayFromTop)
         return ",\"away_from_top\":null";
     return ",\"away_from_top\":{\"codes\":" + std::to_string(summary.codesAwayFromTop) +
-           ",\"geometry\":" + JsonGeometry(*summary.awayFromTop) +
-           ",\"remark\":" + JsonQuoted(Remark(*summary.awayFromTop)) + "}";
+        ",\"geometry\":" + JsonGeometry(*summary.awayFromTop) +
+        ",\"remark\":" + JsonQuoted(Remark(*summary.awayFromTop)) + "}";
 }
 
 // Nothing where every code was read away from the top rows, " (1 of 3 codes)" where some were.
@@ -115,25 +114,26 @@ void TimelinePrinter::Sighting(const band::Sighting &s)
     } else {
         // Transitions in parentheses, so that no reader takes one for a code.
         const std::string name = s.kind == band::SightingKind::Code
-                                     ? band::CodeName(s.code)
-                                     : "(" + std::string(band::SightingKindName(s.kind)) + ")";
+            ? band::CodeName(s.code)
+            : "(" + std::string(band::SightingKindName(s.kind)) + ")";
         const std::string at = s.kind == band::SightingKind::Code ? TextGeometry(s.geometry) : "";
-        std::fprintf(out_, "%-11s start:%.4f s end:%.4f s duration:%.4f s frames:%ld first frame:%ld last frame:%ld "
+        std::fprintf(out_,
+                     "%-11s start:%.4f s end:%.4f s duration:%.4f s frames:%ld first frame:%ld last frame:%ld "
                      "weakest margin:%.2f%s\n",
                      name.c_str(), s.start, s.end, s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin,
                      at.c_str());
     }
-    std::fflush(out_);   // a capture's lines are wanted as they come
+    std::fflush(out_);  // a capture's lines are wanted as they come
 }
 
 void TimelinePrinter::Summary(const ScanSummary &summary)
 {
     if (json_) {
-        std::fprintf(out_, "{\"kind\":\"summary\",\"code_count\":%ld,\"codes\":[%s],\"transitions\":%ld,"
-                           "\"frames\":%ld,\"duration_s\":%.4f%s%s}\n",
-                     summary.codeCount, CodeList(summary.codes, ",", true).c_str(), summary.transitions,
-                     summary.frames, summary.duration, JsonAwayFromTop(summary).c_str(),
-                     JsonExpect(summary.expectDifference).c_str());
+        std::fprintf(out_,
+                     "{\"kind\":\"summary\",\"code_count\":%ld,\"codes\":[%s],\"transitions\":%ld,"
+                     "\"frames\":%ld,\"duration_s\":%.4f%s%s}\n",
+                     summary.codeCount, CodeList(summary.codes, ",", true).c_str(), summary.transitions, summary.frames,
+                     summary.duration, JsonAwayFromTop(summary).c_str(), JsonExpect(summary.expectDifference).c_str());
     } else {
         std::fprintf(out_, "summary: %s, %s, %s, duration %.4f s\n", CodesText(summary).c_str(),
                      Counted(summary.transitions, "transition").c_str(), Counted(summary.frames, "frame").c_str(),

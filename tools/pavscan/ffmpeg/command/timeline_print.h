@@ -11,10 +11,10 @@
 
 struct ScanSummary {
     long codeCount;
-    std::vector<band::Code> codes;   // the first ones seen, in order: all of them, or the first few
+    std::vector<band::Code> codes;  // the first ones seen, in order: all of them, or the first few
     long transitions;
     long frames;
-    double duration;                 // seconds, the first frame's start to the last one's end
+    double duration;  // seconds, the first frame's start to the last one's end
     // With --expect: the first difference, empty when the codes matched.
     std::optional<std::string> expectDifference;
     // Codes whose sighting was read away from the picture's own 16 top rows, and the

@@ -56,7 +56,8 @@ void KeepLogLine(void *context, int level, const char *format, va_list arguments
     const std::lock_guard<std::mutex> lock(guard);
     // Messages quote bytes of the file, such as the names in a playlist.
     const std::string piece = TerminalText(std::string(text, length));
-    latestError = lineOpen ? (latestError + piece).substr(0, MaxKeptLength) : TerminalText(ContextName(context)) + piece;
+    latestError =
+        lineOpen ? (latestError + piece).substr(0, MaxKeptLength) : TerminalText(ContextName(context)) + piece;
     lineOpen = !endsLine;
     if (std::strncmp(format, SizeCheckPrefix, sizeof SizeCheckPrefix - 1) == 0) {
         va_copy(copy, arguments);

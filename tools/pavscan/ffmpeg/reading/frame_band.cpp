@@ -22,7 +22,7 @@ namespace {
 
 // Layouts the decoder cannot take as they are.
 constexpr std::uint64_t ConvertedFlags = AV_PIX_FMT_FLAG_BE | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM |
-                                         AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BAYER;
+    AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BAYER;
 
 // The decoder pairs rows for 4:2:0 but takes no coarser chroma down the picture.
 constexpr int MaxChromaShiftX = 2, MaxChromaShiftY = 1;
@@ -141,7 +141,7 @@ bool ReadsInPlace(const AVFrame &frame, int rows)
 {
     const auto format = static_cast<AVPixelFormat>(frame.format);
     return DecoderTakes(format) && frame.width > 0 && rows > 0 && LinesHold(format, frame.width) &&
-           FrameHolds(frame, rows);
+        FrameHolds(frame, rows);
 }
 
 // What the rows are converted to: the same layout in little-endian byte order where that
@@ -215,8 +215,8 @@ band::Picture Describe(AVPixelFormat format, const std::uint8_t *const planes[],
     picture.model = IsYCbCr(format) ? band::ColourModel::YCbCr : band::ColourModel::Rgb;
     for (int i = 0; i < 3; ++i) {
         const AVComponentDescriptor &component = layout.comp[i];
-        picture.components[i] = {planes[component.plane] + component.offset, strides[component.plane],
-                                 component.step, SampleBytes(component), component.shift};
+        picture.components[i] = {planes[component.plane] + component.offset, strides[component.plane], component.step,
+                                 SampleBytes(component), component.shift};
     }
     picture.width = width;
     picture.rows = rows;
@@ -239,9 +239,7 @@ bool StretchedFromTheTopRow(const band::BandGeometry &geometry)
 
 }  // namespace
 
-FrameBand::FrameBand(const LevelsChoice &choice) : choice_(choice)
-{
-}
+FrameBand::FrameBand(const LevelsChoice &choice) : choice_(choice) {}
 
 FrameBand::~FrameBand()
 {
@@ -260,9 +258,9 @@ band::Picture FrameBand::Map(const AVFrame &frame, BandSearch search)
     const int quarter = std::max(band::BandRows, frame.height / 4);
     const int wanted = search == BandSearch::TopRows ? band::BandRows : quarter + band::BandRows * MostRowsPerCodeRow;
     const int rows = std::min(frame.height, wanted);
-    band::Picture picture = ReadsInPlace(frame, rows) ? Describe(format, frame.data, frame.linesize, frame.width, rows)
-                                                 : Convert(frame, rows,
-                                                           search == BandSearch::TopRows ? topRows_ : searchedRows_);
+    band::Picture picture = ReadsInPlace(frame, rows)
+        ? Describe(format, frame.data, frame.linesize, frame.width, rows)
+        : Convert(frame, rows, search == BandSearch::TopRows ? topRows_ : searchedRows_);
     const band::Matrix matrix = choice_.matrix != band::Matrix::Unknown ? choice_.matrix : FrameMatrix(frame);
     const band::Range range = choice_.range != band::Range::Unknown ? choice_.range : FrameRange(frame);
     // Y'CbCr converted to RGB here comes out at full range, through the matrix Convert
@@ -290,8 +288,8 @@ band::Picture FrameBand::Convert(const AVFrame &frame, int rows, Conversion &con
                                          SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     }
     if (converter == nullptr)
-        throw InputError(Failure::NotReadable, std::string("picture: pixel format ") +
-                                                   av_get_pix_fmt_name(source) + " cannot be converted");
+        throw InputError(Failure::NotReadable,
+                         std::string("picture: pixel format ") + av_get_pix_fmt_name(source) + " cannot be converted");
     if (IsYCbCr(source) && !IsYCbCr(target)) {
         const band::Matrix matrix = choice_.matrix != band::Matrix::Unknown ? choice_.matrix : FrameMatrix(frame);
         const band::Range range = choice_.range != band::Range::Unknown ? choice_.range : FrameRange(frame);

@@ -69,8 +69,8 @@ private:
     band::BandReading Follow(const AVFrame &frame);
 
     LevelsChoice choice_;
-    std::optional<band::FollowedGeometry> found_;   // where the band was last found off the top rows
-    band::FieldPictureSequence fields_;           // a video's pictures, each perhaps one field
+    std::optional<band::FollowedGeometry> found_;  // where the band was last found off the top rows
+    band::FieldPictureSequence fields_;            // a video's pictures, each perhaps one field
     SearchBudget searches_;
     Conversion topRows_, searchedRows_;
 };

@@ -69,9 +69,10 @@ void CheckFrameBytes(int pixelFormat, int width, int height)
     const std::size_t bytes = FrameBytes(pixelFormat, width, height);
     if (bytes > MaxFrameBytes()) {
         const char *name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(pixelFormat));
-        Fail(Failure::TooLarge, "a " + std::to_string(width) + "x" + std::to_string(height) + " frame" +
-                                    (name != nullptr ? std::string(" in ") + name : "") + " takes " +
-                                    Mebibytes(bytes) + "; at most " + Mebibytes(MaxFrameBytes()));
+        Fail(Failure::TooLarge,
+             "a " + std::to_string(width) + "x" + std::to_string(height) + " frame" +
+                 (name != nullptr ? std::string(" in ") + name : "") + " takes " + Mebibytes(bytes) + "; at most " +
+                 Mebibytes(MaxFrameBytes()));
     }
 }
 
@@ -107,7 +108,7 @@ bool EndsWith(const char *text, const char *ending)
 bool IsImageFormat(const AVInputFormat &format)
 {
     return std::strcmp(format.name, "image2") == 0 || std::strcmp(format.name, "gif") == 0 ||
-           EndsWith(format.name, "_pipe");
+        EndsWith(format.name, "_pipe");
 }
 
 bool IsCaptureDevice(const AVInputFormat &format)
@@ -209,12 +210,12 @@ void CheckOptionsTaken(const AVDictionary *options, const AVDictionary *fileOpti
 }  // namespace
 
 struct MediaInput::State {
-    std::optional<NestedFiles> nested;   // the names the input opens; before `format`, which uses it
-    std::string folder;                  // the input's folder, where `nested` keeps its names
-    bool readsConfined = false;          // beneath `folder`, by the kernel, behind `nested`
-    bool networkShutPastWhitelist = false;   // for a format that reaches past the whitelist
-    long graphLooks = -1;                // while a filter graph's streams are probed: interrupt looks so far
-    IoHandle file;                       // the input's own file, opened by name; closed after `format`
+    std::optional<NestedFiles> nested;      // the names the input opens; before `format`, which uses it
+    std::string folder;                     // the input's folder, where `nested` keeps its names
+    bool readsConfined = false;             // beneath `folder`, by the kernel, behind `nested`
+    bool networkShutPastWhitelist = false;  // for a format that reaches past the whitelist
+    long graphLooks = -1;                   // while a filter graph's streams are probed: interrupt looks so far
+    IoHandle file;                          // the input's own file, opened by name; closed after `format`
     FormatHandle format;
     CodecContextHandle decoder;
     PacketHandle packet{av_packet_alloc()};
@@ -231,8 +232,7 @@ struct MediaInput::State {
 
     void OpenUnlessStopped(const std::string &url, AVIOContext *io, const InputSettings &settings);
     void Open(const std::string &url, AVIOContext *io, const InputSettings &settings);
-    void OpenFormat(const std::string &openedUrl, AVIOContext *io, const AVInputFormat &wanted,
-                    AVDictionary **options);
+    void OpenFormat(const std::string &openedUrl, AVIOContext *io, const AVInputFormat &wanted, AVDictionary **options);
     static int InterruptedOrStalled(void *state);
     void ProbeStreams(int threads);
     void Confine(const std::string &inputFolder, bool fileOpen, const InputSettings &settings,
@@ -261,16 +261,15 @@ void MediaInput::State::FailUnreadable(const std::string &cause) const
 void MediaInput::State::Open(const std::string &url, AVIOContext *io, const InputSettings &settings)
 {
     PrepareFfmpeg();
-    facts.stillImage = true;   // "not a readable image" until a stream says otherwise
+    facts.stillImage = true;  // "not a readable image" until a stream says otherwise
 
     const AVInputFormat *wanted = NamedFormat(settings.format);
     Dictionary options(InputOptions(settings));
     // A name is read as the file it names, whatever it holds, unless a format takes it; "-"
     // is standard input but to a device, whose own word it may be.
-    const bool named =
-        io == nullptr && (wanted == nullptr || (url == "-" && (wanted->flags & AVFMT_NOFILE) == 0));
+    const bool named = io == nullptr && (wanted == nullptr || (url == "-" && (wanted->flags & AVFMT_NOFILE) == 0));
     const std::string openedUrl = named ? LiteralFileUrl(url) : url;
-    Dictionary fileOptions;   // the options the file's protocol left
+    Dictionary fileOptions;  // the options the file's protocol left
     if (named) {
         av_dict_copy(fileOptions.Address(), options.get(), 0);
         OpenFile(openedUrl, fileOptions.Address());
@@ -279,7 +278,7 @@ void MediaInput::State::Open(const std::string &url, AVIOContext *io, const Inpu
     } else if (io == nullptr) {
         Confine(FolderOfUrl(url), false, settings, options.get());
     } else {
-        nested.emplace("");   // bytes from memory have no folder to read names from
+        nested.emplace("");  // bytes from memory have no folder to read names from
     }
     if (wanted == nullptr) {
         int probed = 0;
@@ -353,9 +352,10 @@ void MediaInput::State::Confine(const std::string &inputFolder, bool fileOpen, c
     if (!WhitelistReachesNetwork(whitelist != nullptr ? whitelist->value : "")) {
         const bool shut = ShutOffNetwork();
         if (ReachesPastWhitelist(settings.format) && !shut)
-            Fail(Failure::Refused, settings.format +
-                                       " reaches the network past protocol_whitelist, and this system cannot keep "
-                                       "it from it");
+            Fail(Failure::Refused,
+                 settings.format +
+                     " reaches the network past protocol_whitelist, and this system cannot keep "
+                     "it from it");
         networkShutPastWhitelist = ReachesPastWhitelist(settings.format);
     }
     if (settings.allowOutsideFiles)
@@ -368,10 +368,11 @@ void MediaInput::State::Confine(const std::string &inputFolder, bool fileOpen, c
 void MediaInput::State::RefuseUnconfinable(const AVInputFormat &wanted) const
 {
     if (nested && !readsConfined && OpensFilesUnseen(wanted))
-        Fail(Failure::Refused, std::string("a ") + wanted.name + " input opens files past the folder check, " +
-                                   (file ? "and this system cannot keep its reads inside its folder"
-                                         : "and only a file named without --format has its reads kept inside") +
-                                   " (--allow-outside-files lets it read anywhere)");
+        Fail(Failure::Refused,
+             std::string("a ") + wanted.name + " input opens files past the folder check, " +
+                 (file ? "and this system cannot keep its reads inside its folder"
+                       : "and only a file named without --format has its reads kept inside") +
+                 " (--allow-outside-files lets it read anywhere)");
 }
 
 void MediaInput::State::CheckRefused(int error) const
@@ -383,17 +384,18 @@ void MediaInput::State::CheckRefused(int error) const
     }
     // Past the check, the kernel's word is all there is: the name is in FFmpeg's log at best.
     if (readsConfined && error == AVERROR(EACCES))
-        Fail(Failure::Refused, "a file it reads is outside its folder " + folder +
-                                   " or unreadable (--allow-outside-files lets it read outside): " + Cause(error));
+        Fail(Failure::Refused,
+             "a file it reads is outside its folder " + folder +
+                 " or unreadable (--allow-outside-files lets it read outside): " + Cause(error));
 }
 
 void MediaInput::State::FailOpening(int error) const
 {
-    CheckRefusedSize();   // a demuxer that reads the size in its header (Y4M) refuses it there
+    CheckRefusedSize();  // a demuxer that reads the size in its header (Y4M) refuses it there
     FailIfOutOfMemory(error);
     const std::string hint = networkShutPastWhitelist && error == AVERROR(EACCES)
-                                 ? " (no network unless protocol_whitelist names a network protocol)"
-                                 : "";
+        ? " (no network unless protocol_whitelist names a network protocol)"
+        : "";
     Fail(IsSystemError(error) ? Failure::CannotOpen : Failure::NotReadable,
          std::string(IsSystemError(error) ? "" : "image: ") + Cause(error) + hint);
 }
@@ -467,8 +469,9 @@ void MediaInput::State::OpenDecoder(const AVCodec &codec, int threads)
     // One picture gains nothing from threads, and its errors then come back at once. The
     // frames in flight, one a thread, are what the budget has room for.
     const AVCodecParameters &parameters = *stream->codecpar;
-    decoder->thread_count =
-        facts.stillImage ? 1 : DecoderThreads(threads, FrameBytes(parameters.format, parameters.width, parameters.height));
+    decoder->thread_count = facts.stillImage
+        ? 1
+        : DecoderThreads(threads, FrameBytes(parameters.format, parameters.width, parameters.height));
     AVDictionary *options = nullptr;
     av_dict_set_int(&options, "max_pixels", DecoderMaxPixels, 0);
     ClearFfmpegLog();
@@ -516,14 +519,14 @@ bool MediaInput::State::ReadPacket()
             return false;
         CheckRefused(read);
         if (read == AVERROR(EAGAIN) && StallsForGood(*format->iformat))
-            FailUnreadable("its filter graph stalled after " + std::to_string(framesDecoded) + " frames: " +
-                           Cause(read));
-        if (read == AVERROR(EAGAIN)) {   // a device with no new frame yet
+            FailUnreadable("its filter graph stalled after " + std::to_string(framesDecoded) +
+                           " frames: " + Cause(read));
+        if (read == AVERROR(EAGAIN)) {  // a device with no new frame yet
             av_usleep(1000);
             continue;
         }
-        if (read == AVERROR_EOF || (read < 0 && format->pb != nullptr && avio_feof(format->pb) &&
-                                    format->pb->error == 0)) {
+        if (read == AVERROR_EOF ||
+            (read < 0 && format->pb != nullptr && avio_feof(format->pb) && format->pb->error == 0)) {
             draining = true;
             const int sent = avcodec_send_packet(decoder.get(), nullptr);
             if (sent < 0 && sent != AVERROR_EOF)
@@ -569,8 +572,7 @@ void MediaInput::State::CheckComplete() const
     const double shortfall = std::max(ShortfallSeconds, ShortfallShare * facts.statedDuration) + facts.framePeriod;
     if (seen < facts.statedDuration - shortfall) {
         char text[128];
-        std::snprintf(text, sizeof text, "the stream ends at %.2f s of its stated %.2f s", seen,
-                      facts.statedDuration);
+        std::snprintf(text, sizeof text, "the stream ends at %.2f s of its stated %.2f s", seen, facts.statedDuration);
         Fail(Failure::Truncated, text);
     }
 }
@@ -582,7 +584,7 @@ void MediaInput::State::OpenUnlessStopped(const std::string &url, AVIOContext *i
     } catch (const InputError &) {
         if (!StopRequested())
             throw;
-        ended = true;   // stopped while opening: an input that showed nothing
+        ended = true;  // stopped while opening: an input that showed nothing
     }
 }
 

@@ -118,7 +118,7 @@ void KeepWithinMemoryBudget()
         return;
     const rlim_t wanted = static_cast<rlim_t>(mapped + Allowance());
     if (space.rlim_max != RLIM_INFINITY && space.rlim_max < wanted)
-        return;   // the caller's own limit is tighter still
+        return;  // the caller's own limit is tighter still
     space.rlim_cur = wanted;
     if (setrlimit(RLIMIT_AS, &space) == 0)
         addressSpaceLimit = static_cast<std::size_t>(wanted);
@@ -132,11 +132,12 @@ std::size_t MaxFrameBytes()
 std::size_t FrameBytes(int pixelFormat, int width, int height)
 {
     const int bytes = pixelFormat >= 0 && width > 0 && height > 0
-                          ? av_image_get_buffer_size(static_cast<AVPixelFormat>(pixelFormat), width, height, 1)
-                          : -1;
+        ? av_image_get_buffer_size(static_cast<AVPixelFormat>(pixelFormat), width, height, 1)
+        : -1;
     if (bytes >= 0)
         return static_cast<std::size_t>(bytes);
-    return std::size_t{4} * static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    return std::size_t{4} * static_cast<std::size_t>(std::max(width, 0)) *
+        static_cast<std::size_t>(std::max(height, 0));
 }
 
 int DecoderThreads(int requested, std::size_t frameBytes)
@@ -156,7 +157,8 @@ bool MemoryNearlySpent(std::size_t wanted)
 
 std::string OverBudgetReason()
 {
-    return pavscan::FailurePrefix(pavscan::Failure::TooLarge) + std::string("reading it takes more than the ") + Mebibytes(MemoryBudget()) + " pavscan may use";
+    return pavscan::FailurePrefix(pavscan::Failure::TooLarge) + std::string("reading it takes more than the ") +
+        Mebibytes(MemoryBudget()) + " pavscan may use";
 }
 
 }  // namespace media

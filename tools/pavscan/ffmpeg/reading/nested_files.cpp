@@ -61,7 +61,7 @@ int NestedFiles::Check(AVFormatContext *format, AVIOContext **io, const char *ur
         const char *protocol = avio_find_protocol_name(url);
         if (protocol != nullptr && std::strcmp(protocol, "pipe") == 0)
             return Refuse(std::string("the input names a pipe: ") + url);
-        return defaultOpen_(format, io, url, flags, options);   // the protocol whitelist decides
+        return defaultOpen_(format, io, url, flags, options);  // the protocol whitelist decides
     }
     char real[PATH_MAX];
     if (realpath(path->c_str(), real) == nullptr)
@@ -79,7 +79,7 @@ bool NestedFiles::Inside(const std::string &realPath) const
     if (folder_ == "/")
         return true;
     return realPath.compare(0, folder_.size(), folder_) == 0 &&
-           (realPath.size() == folder_.size() || realPath[folder_.size()] == '/');
+        (realPath.size() == folder_.size() || realPath[folder_.size()] == '/');
 }
 
 int NestedFiles::Refuse(const std::string &why)

@@ -22,9 +22,8 @@ namespace media {
 namespace {
 
 // FFmpeg's protocols that reach no other machine; a Unix socket stays local.
-const std::set<std::string> LocalProtocols = {"async",  "bluray", "cache", "concat", "concatf",
-                                              "crypto", "data",   "fd",    "file",   "hls",
-                                              "md5",    "pipe",   "subfile", "tee",  "unix"};
+const std::set<std::string> LocalProtocols = {"async", "bluray", "cache", "concat", "concatf", "crypto", "data", "fd",
+                                              "file",  "hls",    "md5",   "pipe",   "subfile", "tee",    "unix"};
 
 #if defined(__x86_64__) || defined(__aarch64__)
 #define PAV_SECCOMP_AVAILABLE 1
@@ -79,7 +78,7 @@ bool ShutOffNetwork()
     const sock_fprog program = {static_cast<unsigned short>(sizeof instructions / sizeof instructions[0]),
                                 instructions};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 #else
     return false;
 #endif

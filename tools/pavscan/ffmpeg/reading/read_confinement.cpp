@@ -75,8 +75,7 @@ bool ConfineReadsBeneath(const std::string &folder)
     AllowReading(ruleset.get(), ConverterFolder());
     for (const char *system : SystemPaths)
         AllowReading(ruleset.get(), system);
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           syscall(SYS_landlock_restrict_self, ruleset.get(), 0) == 0;
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_landlock_restrict_self, ruleset.get(), 0) == 0;
 }
 
 }  // namespace media

@@ -18,21 +18,19 @@
 
 namespace {
 
-const char UsageHead[] =
-    "usage: pavscan FILE\n"
-    "Reads the still image FILE (PNG, BMP, JPEG, TIFF, GIF or any other format the Windows\n"
-    "Imaging Component decodes) and says which signal code its top 16 rows spell.\n";
+const char UsageHead[] = "usage: pavscan FILE\n"
+                         "Reads the still image FILE (PNG, BMP, JPEG, TIFF, GIF or any other format the Windows\n"
+                         "Imaging Component decodes) and says which signal code its top 16 rows spell.\n";
 
-const char UsageTail[] =
-    "This build reads still images only; video needs the native (Linux) build.\n"
-    "Exit status: 0 a code was found, 1 none, 2 bad arguments or a file that could not be\n"
-    "read (with the reason on standard error).\n";
+const char UsageTail[] = "This build reads still images only; video needs the native (Linux) build.\n"
+                         "Exit status: 0 a code was found, 1 none, 2 bad arguments or a file that could not be\n"
+                         "read (with the reason on standard error).\n";
 
 std::string UsageText()
 {
     const std::size_t column = command_options::HelpColumn("--version", nullptr);
-    return UsageHead + std::string(StillReportUsage) + "\nOptions:\n" +
-           command_options::StandardOptionsHelp(column) + "\n" + PixelLimitUsage("") + ".\n" + UsageTail;
+    return UsageHead + std::string(StillReportUsage) + "\nOptions:\n" + command_options::StandardOptionsHelp(column) +
+        "\n" + PixelLimitUsage("") + ".\n" + UsageTail;
 }
 
 // The files named, as places among the arguments, so that each is opened by its name in

@@ -86,7 +86,7 @@ HRESULT FileStream::CopyTo(IStream *, ULARGE_INTEGER, ULARGE_INTEGER *, ULARGE_I
 
 HRESULT FileStream::Commit(DWORD)
 {
-    return S_OK;   // nothing is ever written
+    return S_OK;  // nothing is ever written
 }
 
 HRESULT FileStream::Revert()
@@ -111,7 +111,7 @@ HRESULT FileStream::Stat(STATSTG *stat, DWORD)
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file_, &size))
         return HRESULT_FROM_WIN32(GetLastError());
-    *stat = STATSTG{};   // no name, whatever the flags ask: the caller frees none then
+    *stat = STATSTG{};  // no name, whatever the flags ask: the caller frees none then
     stat->type = STGTY_STREAM;
     stat->cbSize.QuadPart = static_cast<ULONGLONG>(size.QuadPart);
     stat->grfMode = STGM_READ | STGM_SHARE_DENY_WRITE;

@@ -50,11 +50,10 @@ void CheckSize(UINT width, UINT height)
 ComPtr<IWICBitmapFrameDecode> FirstFrame(FileStream &stream)
 {
     ComPtr<IWICImagingFactory> factory;
-    HRESULT result =
-        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+    HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
     if (FAILED(result))
-        throw InputFailure(Failure::CannotOpen, "the Windows Imaging Component is not available: " +
-                             HresultText(result));
+        throw InputFailure(Failure::CannotOpen,
+                           "the Windows Imaging Component is not available: " + HresultText(result));
     ComPtr<IWICBitmapDecoder> decoder;
     result = factory->CreateDecoderFromStream(&stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
     if (FAILED(result))

@@ -15,7 +15,7 @@
 struct TopRows {
     int width;
     int rows;
-    std::vector<std::uint8_t> pixels;   // 32-bit BGRx, top row first, no padding
+    std::vector<std::uint8_t> pixels;  // 32-bit BGRx, top row first, no padding
 
     band::PixelRows View() const;
 };
