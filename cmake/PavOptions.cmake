@@ -16,6 +16,7 @@ set(PAV_OTHER_ARCHITECTURE_DLL "" CACHE FILEPATH
 
 # Programs the build and the tests run.
 find_program(PAV_FFMPEG ffmpeg DOC "ffmpeg, which records the screen in the capture tests")
+find_program(PAV_CLANG_FORMAT clang-format DOC "clang-format, which holds the sources to .clang-format (native tests)")
 if(WIN32)
   find_program(PAV_LLVM_DLLTOOL NAMES llvm-dlltool DOC "llvm-dlltool, which makes lib/PavLum_DD7.lib for MSVC-style linkers")
   find_program(PAV_LLVM_READOBJ NAMES llvm-readobj DOC "llvm-readobj, which lists the symbols of lib/PavLum_DD7.lib")

@@ -14,7 +14,7 @@ packages=(
   libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
   libgl1-mesa-dri libglx-mesa0 libgl1
   xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   ffmpeg pkg-config
   libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libavfilter-dev libswscale-dev
 )
