@@ -29,9 +29,9 @@ using presentation::Demand;
 using presentation::Outcome;
 using presentation::Presentation;
 
-class Presentations : public testing::TestWithParam<Presentation> {};
+class PavscanPresentations : public testing::TestWithParam<Presentation> {};
 
-TEST_P(Presentations, ReadEveryCodeOrNoneButNeverAWrongOne)
+TEST_P(PavscanPresentations, ReadEveryCodeOrNoneButNeverAWrongOne)
 {
     const Presentation &shown = GetParam();
     const TemporaryFolder folder("pavscan_presentation");
@@ -61,7 +61,7 @@ TEST_P(Presentations, ReadEveryCodeOrNoneButNeverAWrongOne)
 }
 
 // A recording of wrong bands has room for every one of them.
-TEST(PresentationScenario, ShowsEveryWrongBandInSomeHold)
+TEST(PavscanPresentationsScenario, ShowsEveryWrongBandInSomeHold)
 {
     int shown = 0;
     for (const presentation::Hold &hold : presentation::ScenarioHolds())
@@ -86,6 +86,6 @@ std::vector<Presentation> InTest()
     return chosen;
 }
 
-INSTANTIATE_TEST_SUITE_P(OneOrTwoOfEachFamily, Presentations, testing::ValuesIn(InTest()), TestName);
+INSTANTIATE_TEST_SUITE_P(OneOrTwoOfEachFamily, PavscanPresentations, testing::ValuesIn(InTest()), TestName);
 
 }  // namespace
