@@ -22,11 +22,6 @@ holds() { awk "BEGIN { exit !($1) }"; }
 
 source scripts/band_rows.sh
 
-# The whole band one colour.
-solid_band() {
-  printf ",drawbox=x=0:y=0:w=iw:h=16:t=fill:color=%s:enable='%s'" "$2" "$1"
-}
-
 # Frames a..b (counted from 0, both included), one expression.
 during() {
   printf 'between(n,%d,%d)' "$1" "$2"
@@ -49,9 +44,9 @@ band_filters() {
   band_rows "${start#+}" start
   band_rows "${interlace#+}" interlace
   band_rows "${stop#+}" stop
-  solid_band "${red#+}" red
-  solid_band "${white#+}" white
-  solid_band "${black#+}" black
+  band_fill "${red#+}" red
+  band_fill "${white#+}" white
+  band_fill "${black#+}" black
 }
 
 # make_file NAME SIZE SECONDS FILTERS CODEC_OPTIONS...: testsrc2 through FILTERS.

@@ -16,3 +16,9 @@ band_rows() {
   done
   printf '%s' "$filters"
 }
+
+# band_fill ENABLE COLOUR: the whole band one colour (the plug-in's red closing fill, the
+# overlay's white and black bands), shown while ENABLE holds.
+band_fill() {
+  printf ",drawbox=x=0:y=0:w=iw:h=16:t=fill:color=%s:enable='%s'" "$2" "$1"
+}

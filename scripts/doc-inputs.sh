@@ -9,12 +9,11 @@ set -euo pipefail
 source "$(dirname "$0")/band_rows.sh"
 cd "$1"
 encode() { ffmpeg -v error -nostdin -y "$@"; }
-fill() { printf ",drawbox=x=0:y=0:w=iw:h=16:t=fill:color=red:enable='%s'" "$1"; }
 
 encode -f lavfi -i color=c=0x606060:s=320x180 -vf "format=rgb24$(band_rows 1 start)" \
   -frames:v 1 -pix_fmt yuvj420p start.jpg
-scenario="format=rgb24$(band_rows 'between(t,0.5,1.999)' start)$(fill 'between(t,2.0,2.033)')"
-scenario+="$(band_rows 'between(t,2.5,2.999)' stop)$(fill 'between(t,3.0,3.033)')"
+scenario="format=rgb24$(band_rows 'between(t,0.5,1.999)' start)$(band_fill 'between(t,2.0,2.033)' red)"
+scenario+="$(band_rows 'between(t,2.5,2.999)' stop)$(band_fill 'between(t,3.0,3.033)' red)"
 encode -f lavfi -i testsrc2=s=320x180:r=30:d=4 -vf "$scenario" -c:v ffv1 scenario.mkv
 # 640x360 shown at 1364x768, halved: about 2.13 picture rows a band row, then H.264 4:2:0.
 encode -i scenario.mkv -vf scale=682:384:flags=bilinear -c:v libx264 -preset ultrafast -crf 18 \

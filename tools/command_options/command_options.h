@@ -2,8 +2,8 @@
 // the same wording of misuse, --help and --version for every tool.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>

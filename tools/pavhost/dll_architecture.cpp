@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "image_bytes.h"
@@ -28,11 +28,17 @@ const char *BitsOf(WORD machine)
     }
 }
 
+// Linkers put a DLL's headers in its first page; the rest of the file is not read, however
+// large it is.
+constexpr std::size_t HeadBytes = 64 * 1024;
+
 // The file header's machine, or 0 when the file does not begin as a PE file.
 WORD MachineOfFile(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<char> contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> contents(HeadBytes);
+    file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    contents.resize(static_cast<std::size_t>(file.gcount()));
     pe::Headers headers;
     std::string unused;
     if (!pe::ReadHeaders(pe::ImageBytes(reinterpret_cast<const BYTE *>(contents.data()), contents.size()), headers,
