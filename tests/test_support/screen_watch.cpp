@@ -78,6 +78,7 @@ void ScreenWatch::Run()
         }
         if (current != nullptr) {
             rows.Capture();
+            RestBetweenScreenReads();
             ++samples_;
             const ShownCode code = rows.Code();
             if (code != ShownCode::None && (current->code == ShownCode::None || current->code == code)) {

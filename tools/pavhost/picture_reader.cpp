@@ -10,10 +10,16 @@ namespace {
 
 constexpr int BytesPerPixel = 4;
 
+// The rest comes after the turn is given back, so the presenter is not kept waiting either.
 bool CaptureInTurn(ScreenGrab &grab, int rows)
 {
-    std::lock_guard<std::mutex> turn(ScreenTurns());
-    return grab.Capture(rows);
+    bool captured;
+    {
+        std::lock_guard<std::mutex> turn(ScreenTurns());
+        captured = grab.Capture(rows);
+    }
+    RestBetweenScreenReads();
+    return captured;
 }
 
 void CopyRows(const std::uint8_t *source, LONG pitch, int width, int rows, PixelCopy &copy)

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+void RestBetweenScreenReads()
+{
+    Sleep(1);
+}
+
 ScreenGrab::ScreenGrab(int rows) : width_(GetSystemMetrics(SM_CXSCREEN)), rows_(rows)
 {
     screen_ = GetDC(nullptr);

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// Under Wine a screen read holds the X11 driver's display lock, which every window call
+// of the process also needs, and the lock is not fair: a thread that reads again at once
+// keeps the others out for seconds. Whoever reads the screen in a loop waits this long
+// between reads, holding nothing. Yielding is not enough.
+void RestBetweenScreenReads();
+
 class ScreenGrab {
 public:
     explicit ScreenGrab(int rows);  // rows the copy can hold, from the top of the screen
