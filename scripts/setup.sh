@@ -15,7 +15,7 @@ packages=(
   libgl1-mesa-dri libglx-mesa0 libgl1
   xvfb xauth
   clang libclang-rt-14-dev clang-format
-  ffmpeg pkg-config
+  ffmpeg pkg-config stress-ng
   libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libavfilter-dev libswscale-dev
 )
 
