@@ -26,7 +26,8 @@ extern "C" {
 enum PavResultCode {
     ResultOk = 0x00000000,
     ResultBadSlot = 0x00060001,         /* slot of 4 or more */
-    ResultFailed = 0x00060005,          /* not offered, option refused, surface unusable or busy */
+    ResultFailed = 0x00060005,          /* not offered, option refused, surface unusable or busy, the code
+                                           not shown whole, or the picture not put back */
     ResultUnsupportedDepth = 0x0006001D /* surface A has 4 bits per pixel: no band drawn */
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PavLum_DD7.h"
@@ -216,18 +217,34 @@ const Fault Faults[] = {
          b.lockedPitch = -152;
          b.distortedLock = 2;
      },
-     ResultOk, Outcome::LeftRed},
-    {"second Lock fails", [](RecordingSettings &, RecordingSettings &b) { b.failLock = 2; }, ResultOk,
-     Outcome::LeftRed},
+     ResultFailed, Outcome::LeftRed},
+    // Another thread of the host holding surface B's lock as the hold ends: the restore
+    // waits for it a while, then says the band was left.
+    {"second Lock busy three times",
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failLock = 2;
+         b.failLockTimes = 3;
+     },
+     ResultOk, Outcome::Restored},
+    {"second Lock busy for good",
+     [](RecordingSettings &, RecordingSettings &b) {
+         b.failLock = 2;
+         b.failLockTimes = EveryCall;
+     },
+     ResultFailed, Outcome::LeftRed},
     {"second Lock hands out no memory", [](RecordingSettings &, RecordingSettings &b) { b.nullMemoryLock = 2; },
-     ResultOk, Outcome::LeftRed},
+     ResultFailed, Outcome::LeftRed},
     {"second Unlock fails", [](RecordingSettings &, RecordingSettings &b) { b.failUnlock = 2; }, ResultOk,
      Outcome::Restored},
     {"surface A has 4 bits per pixel", [](RecordingSettings &a, RecordingSettings &) { a.reportedBitCount = 4; },
      ResultUnsupportedDepth, Outcome::Restored},
-    {"drawing DC refused", [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = 1; }, ResultOk,
+    // The code never reached the picture, which comes back as it was.
+    {"drawing DC refused", [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = 1; }, ResultFailed,
      Outcome::Restored},
-    {"every DC refused", [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = EveryCall; }, ResultOk,
+    {"every DC refused", [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = EveryCall; }, ResultFailed,
+     Outcome::Restored},
+    // Without its closing fill the code has still been shown whole and the picture comes back.
+    {"closing fill's DC refused", [](RecordingSettings &, RecordingSettings &b) { b.failGetDC = 2; }, ResultOk,
      Outcome::Restored},
     {"second Lock hands out other memory",
      [](RecordingSettings &, RecordingSettings &b) { b.relocateSecondLock = true; }, ResultOk, Outcome::Restored},
@@ -261,19 +278,19 @@ const Fault Faults[] = {
          b.failLock = 2;
          b.failWith = S_FALSE;
      },
-     ResultOk, Outcome::LeftRed},
+     ResultFailed, Outcome::LeftRed},
     {"drawing DC says S_FALSE",
      [](RecordingSettings &, RecordingSettings &b) {
          b.failGetDC = 1;
          b.failWith = S_FALSE;
      },
-     ResultOk, Outcome::Restored},
+     ResultFailed, Outcome::Restored},
     {"every DC says 0x7FFFFFFF",
      [](RecordingSettings &, RecordingSettings &b) {
          b.failGetDC = EveryCall;
          b.failWith = 0x7FFFFFFF;
      },
-     ResultOk, Outcome::Restored},
+     ResultFailed, Outcome::Restored},
     // Only what the Lock reports is copied: the description's pitch x 16 would not fit in
     // 32 bits, or would make a 2 GiB block and a read that far past the surface.
     {"description's pitch x 16 past 32 bits",
@@ -295,7 +312,7 @@ const Fault Faults[] = {
          b.guardLocks = true;
      },
      ResultOk, Outcome::Restored},
-    {"save block refused", [](RecordingSettings &, RecordingSettings &) { refuseBlocks = true; }, ResultOk,
+    {"save block refused", [](RecordingSettings &, RecordingSettings &) { refuseBlocks = true; }, ResultFailed,
      Outcome::LeftCode},
 };
 
@@ -505,6 +522,56 @@ TEST_F(SurfaceSignalFaults, NoRowsStillHoldsAndChangesNothing)
         EXPECT_TRUE(SameBytes(snapshot, before, snapshotBytes));
     }
     EXPECT_EQ(Now(), before);
+}
+
+// A host thread of its own that locks surface B during the hold, as a host writing or
+// presenting a frame meanwhile does, and gives the lock back a little after the closing
+// fill reached the surface (GetDC works on a locked surface here), or never while the call
+// runs.
+void HoldSurfaceLockAcrossTheRestore(IDirectDrawSurface7 *surface, const SurfaceLayout &layout, bool forGood,
+                                     HANDLE callReturned)
+{
+    constexpr DWORD AfterClosingFillMs = 10;
+    Sleep(ShortHoldMs / 2);
+    DDSURFACEDESC2 locked = {};
+    locked.dwSize = sizeof locked;
+    ASSERT_EQ(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+    const auto *bytes = static_cast<const uint8_t *>(locked.lpSurface);
+    const size_t bandBytes = static_cast<size_t>(layout.pitch) * BandRows;
+    const LONGLONG start = Timestamp();
+    // Row 1 is black in every code and red in the closing fill.
+    while (!ScanLineIs(std::vector<uint8_t>(bytes, bytes + bandBytes), layout, 1, Red, 0) &&
+           MillisecondsBetween(start, Timestamp()) < ShortHoldMs + timing::SurfaceHoldSlackMs)
+        Sleep(1);
+    if (forGood)
+        WaitForSingleObject(callReturned, INFINITE);
+    else
+        Sleep(AfterClosingFillMs);
+    surface->Unlock(nullptr);
+}
+
+TEST_F(SurfaceSignalFaults, AHostThreadHoldingSurfaceBLockedAsTheHoldEndsIsWaitedForAWhile)
+{
+    for (bool forGood : {false, true}) {
+        SCOPED_TRACE(forGood ? "the lock held until the call returned" : "the lock held for a moment");
+        ASSERT_EQ(FillScanLinesWithPattern(surface, Height), DD_OK);
+        HANDLE callReturned = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::thread host(HoldSurfaceLockAcrossTheRestore, surface, layout, forGood, callReturned);
+        const uint32_t result = ShowCodeOnSurface(surface, surface, StartCode, SignalRows, ShortHoldMs);
+        SetEvent(callReturned);
+        host.join();
+        CloseHandle(callReturned);
+
+        const std::vector<uint8_t> after = Now();
+        if (forGood) {
+            EXPECT_EQ(result, static_cast<uint32_t>(ResultFailed)) << "the band was left, yet the call said so not";
+            for (DWORD y = 0; y < BandRows; ++y)
+                EXPECT_TRUE(ScanLineIs(after, layout, y, Red, 0)) << "row " << y;
+        } else {
+            EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+            EXPECT_TRUE(after == before) << "the picture was not put back";
+        }
+    }
 }
 
 TEST_F(SurfaceSignalFaults, NullSurfacesFailAtOnce)

@@ -132,6 +132,34 @@ TEST_F(WindowSignal, StartThenStopShowEachCodeInAWindowOfItsOwnAcrossTheTopOfThe
     }
 }
 
+// Makes ShowWindow of the overlay return late, as it does when another thread of the
+// process keeps the window system busy: longer than the hold and its grace together.
+constexpr DWORD SlowShowMs = 2000;
+LRESULT CALLBACK ShowSlowly(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && sent->message == WM_SHOWWINDOW && sent->wParam && IsOverlay(sent->hwnd))
+        Sleep(SlowShowMs);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(WindowSignal, AWindowSlowToShowStillShowsTheCodeWholeForTheHold)
+{
+    static_assert(SlowShowMs > HoldMs + OverlayGraceMs, "the show must outlast the hold's own deadline");
+    BackdropWindow backdrop(Beneath);
+    ScreenWatch watch(Beneath);
+    uint32_t result;
+    const double elapsed = TimeCallHooked(WH_CALLWNDPROC, ShowSlowly, CallInterlaceStart, result);
+    const std::vector<OverlaySighting> sightings = watch.Finish();
+
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    EXPECT_GE(elapsed, SlowShowMs + HoldMs);
+    EXPECT_LE(elapsed, SlowShowMs + HoldMs + OverlayGraceMs + timing::OverlayHoldSlackMs);
+    ASSERT_EQ(sightings.size(), 1u);
+    EXPECT_EQ(sightings[0].code, ShownCode::Interlace) << "the code never reached the screen";
+    EXPECT_GE(sightings[0].codeLastMs - sightings[0].codeFirstMs, HoldMs - timing::SampledHoldShortfallMs);
+}
+
 TEST_F(WindowSignal, AnOptionOtherThanZeroIsRefusedAtOnceAndChangesNothing)
 {
     SetOverlayVariables({7, &StartCode, 123});
@@ -161,12 +189,12 @@ TEST_F(WindowSignal, ReversedInterlacingIsAlwaysRefused)
     EXPECT_FALSE(OverlayWindowExists());
 }
 
-TEST_F(WindowSignal, AQuitPostedBeforeTheCallIsGivenBackToTheHost)
+TEST_F(WindowSignal, AQuitPostedBeforeTheCallCutsItShortAndIsGivenBackToTheHost)
 {
     PostQuitMessage(42);
     uint32_t result;
     const double elapsed = TimeCall(CallInterlaceStart, result);
-    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultFailed));
     EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + timing::OverlayHoldSlackMs);
     EXPECT_FALSE(OverlayWindowExists());
     MSG message;
@@ -187,12 +215,22 @@ LRESULT CALLBACK SwallowMessage(int code, WPARAM wParam, LPARAM lParam)
 
 TEST_F(WindowSignal, ALostDrawingMessageOrTimerStillEndsTheCallSoonAfterTheHold)
 {
-    for (UINT lost : {ShowCodeMessage, static_cast<UINT>(WM_TIMER)}) {
-        SCOPED_TRACE(lost == WM_TIMER ? "timer lost" : "drawing message lost");
-        swallowedMessage = lost;
+    // Without its timer the code is still held, by the loop's own deadline; without the
+    // drawing message it never showed, and the host hears of it.
+    const struct {
+        const char *name;
+        UINT lost;
+        uint32_t result;
+    } cases[] = {
+        {"drawing message lost", ShowCodeMessage, ResultFailed},
+        {"timer lost", WM_TIMER, ResultOk},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        swallowedMessage = c.lost;
         uint32_t result;
         const double elapsed = TimeCallHooked(WH_GETMESSAGE, SwallowMessage, CallInterlaceStop, result);
-        EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+        EXPECT_EQ(result, c.result);
         EXPECT_GE(elapsed, HoldMs);
         EXPECT_LE(elapsed, HoldMs + OverlayGraceMs + timing::OverlayHoldSlackMs);
         EXPECT_FALSE(OverlayWindowExists());
@@ -263,7 +301,7 @@ ATOM WINAPI RefuseRegistration(const WNDCLASSA *)
     return 0;
 }
 
-TEST_F(WindowSignal, AClassThatCannotBeRegisteredMeansNoWindowAndNoWait)
+TEST_F(WindowSignal, AClassThatCannotBeRegisteredFailsAtOnceWithNoWindow)
 {
     for (bool refused : {true, false}) {
         // Refused outright, or taken by someone else's class of the same name and instance
@@ -290,7 +328,7 @@ TEST_F(WindowSignal, AClassThatCannotBeRegisteredMeansNoWindowAndNoWait)
             }
             elapsed = TimeCall(CallInterlaceStart, result);
         }
-        EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+        EXPECT_EQ(result, static_cast<uint32_t>(ResultFailed));
         EXPECT_LT(elapsed, timing::AtOnceMs);
         EXPECT_FALSE(OverlayWindowExists());
         EXPECT_EQ(OverlayClassRegistered(), !refused) << "a class in use was released";
@@ -333,11 +371,11 @@ LRESULT CALLBACK RefuseOverlayCreation(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(WindowSignal, AWindowThatCannotBeCreatedMeansNoWaitAndTheClassReleased)
+TEST_F(WindowSignal, AWindowThatCannotBeCreatedFailsAtOnceAndTheClassIsReleased)
 {
     uint32_t result;
     const double elapsed = TimeCallHooked(WH_CBT, RefuseOverlayCreation, CallInterlaceStop, result);
-    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultFailed));
     EXPECT_LT(elapsed, timing::AtOnceMs);
 }
 
@@ -539,7 +577,7 @@ LRESULT CALLBACK QuitOnAppMessage(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(WindowSignal, AQuitPostedDuringTheHoldEndsTheCallAtOnceAndIsGivenBackToTheHost)
+TEST_F(WindowSignal, AQuitPostedDuringTheHoldFailsTheCallAtOnceAndIsGivenBackToTheHost)
 {
     constexpr DWORD IntoTheHoldMs = 400;
     quitPostedAt = 0;
@@ -555,7 +593,7 @@ TEST_F(WindowSignal, AQuitPostedDuringTheHoldEndsTheCallAtOnceAndIsGivenBackToTh
     UnhookWindowsHookEx(hook);
     poster.join();
 
-    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultFailed));
     ASSERT_NE(quitPostedAt, 0) << "the quit was never posted: the window was not up " << IntoTheHoldMs << " ms in";
     EXPECT_GE(MillisecondsBetween(start, quitPostedAt), IntoTheHoldMs - timing::ClockTickMs);
     EXPECT_LE(MillisecondsBetween(quitPostedAt, end), timing::EndsAfterQuitMs) << "the call held on after the quit";

@@ -4,5 +4,5 @@
 #include <windows.h>
 
 // Fills left 0..right, top..bottom (right and bottom excluded) with one colour.
-// A brush that cannot be made leaves that fill out.
-void FillBandRect(HDC dc, LONG right, LONG top, LONG bottom, COLORREF colour);
+// False when the fill was not made: no brush could be had, or FillRect refused.
+bool FillBandRect(HDC dc, LONG right, LONG top, LONG bottom, COLORREF colour);

@@ -6,3 +6,5 @@ std::uint32_t overlayHoldMs;
 HWND overlayWindow;
 ATOM overlayClassAtom;
 LONG overlayBusy;
+OverlayDrawing overlayDrawing;
+DWORD overlayDrawnAt;

@@ -16,3 +16,9 @@ extern std::uint32_t overlayHoldMs;
 extern HWND overlayWindow;
 extern ATOM overlayClassAtom;  // nonzero while the class this module registered is not released
 extern LONG overlayBusy;       // 1 while an overlay call is in progress, on any thread
+
+// How the code's drawing went in the call in progress: the call reports success only
+// for a code drawn whole and held.
+enum class OverlayDrawing : std::uint32_t { Pending, Whole, Failed };
+extern OverlayDrawing overlayDrawing;
+extern DWORD overlayDrawnAt;  // GetTickCount() at the end of the drawing, once it is not Pending

@@ -7,23 +7,32 @@ namespace {
 
 constexpr int UnsupportedBitsPerPixel = 4;
 
-void DrawOverlayCode(HWND window)
+// True when every row was filled: without a DC, or at 4 bits per pixel, none is.
+bool DrawOverlayRows(HWND window)
 {
     HDC dc = GetDC(window);
-    if (dc != nullptr) {
-        const int bitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);
-        const LONG width = GetSystemMetrics(SM_CXSCREEN);
-        // overlayRows is read again after each row, as the window may be told anew.
-        for (std::uint32_t row = 0; row < overlayRows && bitsPerPixel != UnsupportedBitsPerPixel; ++row) {
-            FillBandRect(dc, width, static_cast<LONG>(row), static_cast<LONG>(row + 1),
-                         SignalRowColour(*overlayCode, row));
-            UpdateWindow(window);
-        }
-        ReleaseDC(window, dc);
+    if (dc == nullptr)
+        return false;
+    const bool depthRefuses = GetDeviceCaps(dc, BITSPIXEL) == UnsupportedBitsPerPixel;
+    const LONG width = GetSystemMetrics(SM_CXSCREEN);
+    bool whole = !depthRefuses || overlayRows == 0;
+    // overlayRows is read again after each row, as the window may be told anew.
+    for (std::uint32_t row = 0; !depthRefuses && row < overlayRows; ++row) {
+        whole = FillBandRect(dc, width, static_cast<LONG>(row), static_cast<LONG>(row + 1),
+                             SignalRowColour(*overlayCode, row)) &&
+            whole;
+        UpdateWindow(window);
     }
+    ReleaseDC(window, dc);
+    return whole;
+}
+
+void DrawOverlayCode(HWND window)
+{
+    overlayDrawing = DrawOverlayRows(window) ? OverlayDrawing::Whole : OverlayDrawing::Failed;
     // The hold counts from the end of the drawing, also when nothing was drawn; so does
-    // the loop's own deadline behind the timer, which reads the start from the window.
-    SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(GetTickCount()));
+    // the loop's own deadline behind the timer.
+    overlayDrawnAt = GetTickCount();
     SetTimer(window, OverlayTimerId, overlayHoldMs, nullptr);
 }
 

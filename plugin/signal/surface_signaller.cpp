@@ -47,20 +47,43 @@ bool QueryBand(IDirectDrawSurface7 *surfaceA, IDirectDrawSurface7 *surfaceB, std
     return true;
 }
 
-// Locks the whole surface; false with the surface left unlocked when the lock hands
-// out no memory or no pitch. Only what the lock reports is ever read or written: the
-// description may say otherwise.
-bool LockWholeSurface(IDirectDrawSurface7 *surface, DDSURFACEDESC2 &locked)
+// Locks the whole surface and returns the Lock's result. A lock that hands out no memory
+// or no pitch is given back and fails: only what the lock reports is ever read or
+// written, whatever the description says.
+HRESULT LockWholeSurface(IDirectDrawSurface7 *surface, DDSURFACEDESC2 &locked)
 {
     locked = {};
     locked.dwSize = sizeof locked;
-    if (surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK)
-        return false;
+    const HRESULT result = surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+    if (result != DD_OK)
+        return result;
     if (locked.lpSurface == nullptr || locked.lPitch <= 0) {
         surface->Unlock(nullptr);
-        return false;
+        return DDERR_INVALIDPARAMS;
     }
-    return true;
+    return DD_OK;
+}
+
+// A host may lock surface B from another thread for a moment as the hold ends, to write
+// or present a frame; DDLOCK_WAIT waits out only the blitter, not another lock. The
+// restore waits that long: a frame's present at 20 frames a second, a tenth of the
+// shortest hold.
+constexpr DWORD RestoreLockPatienceMs = 50;
+
+bool SurfaceBusy(HRESULT result)
+{
+    return result == DDERR_SURFACEBUSY || result == DDERR_WASSTILLDRAWING;
+}
+
+HRESULT LockForRestore(IDirectDrawSurface7 *surface, DDSURFACEDESC2 &locked)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const HRESULT result = LockWholeSurface(surface, locked);
+        if (!SurfaceBusy(result) || GetTickCount() - start >= RestoreLockPatienceMs)
+            return result;
+        Sleep(1);
+    }
 }
 
 SIZE_T LineOffset(DWORD line, LONG pitch)
@@ -75,7 +98,7 @@ bool SaveBand(IDirectDrawSurface7 *surface, Band &band, SavedBand &saved)
 {
     saved = {};
     DDSURFACEDESC2 locked;
-    if (!LockWholeSurface(surface, locked))
+    if (LockWholeSurface(surface, locked) != DD_OK)
         return false;
     band.rows = std::min(band.rows, locked.dwHeight);
     saved.pitch = locked.lPitch;
@@ -94,13 +117,13 @@ bool SaveBand(IDirectDrawSurface7 *surface, Band &band, SavedBand &saved)
     return true;
 }
 
-// Writes the saved scan lines back, as many and as long as this lock has room for;
-// a surface that cannot be locked keeps what it shows.
-void RestoreBand(IDirectDrawSurface7 *surface, const SavedBand &saved)
+// Writes the saved scan lines back, as many and as long as this lock has room for.
+// False when the surface could not be locked: it keeps what it shows.
+bool RestoreBand(IDirectDrawSurface7 *surface, const SavedBand &saved)
 {
     DDSURFACEDESC2 locked;
-    if (!LockWholeSurface(surface, locked))
-        return;
+    if (LockForRestore(surface, locked) != DD_OK)
+        return false;
     const DWORD rows = std::min(saved.rows, locked.dwHeight);
     const SIZE_T lineBytes = static_cast<SIZE_T>(std::min(saved.pitch, locked.lPitch));
     auto *target = static_cast<std::uint8_t *>(locked.lpSurface);
@@ -108,32 +131,39 @@ void RestoreBand(IDirectDrawSurface7 *surface, const SavedBand &saved)
     for (DWORD line = 0; line < rows; ++line)
         std::memcpy(target + LineOffset(line, locked.lPitch), source + LineOffset(line, saved.pitch), lineBytes);
     surface->Unlock(nullptr);
+    return true;
 }
 
-// Draws through the surface's DC. Returns ResultUnsupportedDepth when surface A's
-// depth refuses drawing, whether or not a DC was had.
+// Draws through the surface's DC. ResultUnsupportedDepth when surface A's depth refuses
+// drawing, whether or not a DC was had; ResultFailed when the drawing could not be made
+// whole: no DC, or a fill refused.
 std::uint32_t DrawThroughDC(IDirectDrawSurface7 *surface, const Band &band, bool depthRefuses,
-                            void (*draw)(HDC, const Band &, const SignalCode &), const SignalCode &code)
+                            bool (*draw)(HDC, const Band &, const SignalCode &), const SignalCode &code)
 {
     HDC dc = nullptr;
     if (surface->GetDC(&dc) != DD_OK)
         dc = nullptr;
-    if (dc != nullptr && !depthRefuses)
-        draw(dc, band, code);
+    const bool whole = dc != nullptr && !depthRefuses && draw(dc, band, code);
     if (dc != nullptr)
         surface->ReleaseDC(dc);
-    return depthRefuses ? ResultUnsupportedDepth : ResultOk;
+    if (depthRefuses)
+        return ResultUnsupportedDepth;
+    return whole ? ResultOk : ResultFailed;
 }
 
-void DrawCodeRows(HDC dc, const Band &band, const SignalCode &code)
+bool DrawCodeRows(HDC dc, const Band &band, const SignalCode &code)
 {
+    bool whole = true;
     for (DWORD row = 0; row < band.rows; ++row)
-        FillBandRect(dc, band.width, static_cast<LONG>(row), static_cast<LONG>(row + 1), SignalRowColour(code, row));
+        whole = FillBandRect(dc, band.width, static_cast<LONG>(row), static_cast<LONG>(row + 1),
+                             SignalRowColour(code, row)) &&
+            whole;
+    return whole;
 }
 
-void DrawClosingFill(HDC dc, const Band &band, const SignalCode &code)
+bool DrawClosingFill(HDC dc, const Band &band, const SignalCode &code)
 {
-    FillBandRect(dc, band.width, 0, static_cast<LONG>(band.rows), SignalRowColour(code, 0));
+    return FillBandRect(dc, band.width, 0, static_cast<LONG>(band.rows), SignalRowColour(code, 0));
 }
 
 }  // namespace
@@ -151,16 +181,22 @@ std::uint32_t ShowCodeOnSurface(IDirectDrawSurface7 *surfaceA, IDirectDrawSurfac
 
     const bool depth4 = band.bitCount == UnsupportedBitCount;
     // With no rows to draw the row loop never meets the depth test.
+    const bool drawsRows = band.rows > 0 && !depth4;
     const std::uint32_t drawn = DrawThroughDC(surfaceB, band, depth4 && band.rows > 0, DrawCodeRows, code);
 
     Sleep(holdMs);
 
-    // Without a copy there is nothing to put back: the code stays on the surface.
+    // Without a copy there is nothing to put back: the code stays on the surface, which
+    // the host must hear of.
     if (saved.bytes == nullptr)
-        return drawn;
+        return drawsRows ? static_cast<std::uint32_t>(ResultFailed) : drawn;
 
-    const std::uint32_t closed = DrawThroughDC(surfaceB, band, depth4, DrawClosingFill, code);
-    RestoreBand(surfaceB, saved);
+    // A closing fill that could not be made leaves the restore to decide what is left.
+    DrawThroughDC(surfaceB, band, depth4, DrawClosingFill, code);
+    const bool restored = RestoreBand(surfaceB, saved);
     GlobalFree(saved.bytes);
-    return drawn != ResultOk ? drawn : closed;
+    if (!restored && drawsRows)
+        return ResultFailed;
+    // With no rows, surface A's depth still refuses the closing fill.
+    return depth4 ? static_cast<std::uint32_t>(ResultUnsupportedDepth) : drawn;
 }

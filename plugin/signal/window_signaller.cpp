@@ -8,23 +8,22 @@
 
 namespace {
 
-// When the hold began: the timer's start, which the window keeps once the code is
-// drawn; until then the window's showing.
-DWORD HoldStartedAt(HWND window, DWORD shownAt)
+// When the hold began: the end of the drawing; until then the window's showing.
+DWORD HoldStartedAt(DWORD shownAt)
 {
-    const auto timerStartedAt = static_cast<DWORD>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    return timerStartedAt != 0 ? timerStartedAt : shownAt;
+    return overlayDrawing != OverlayDrawing::Pending ? overlayDrawnAt : shownAt;
 }
 
 // Takes and dispatches the overlay window's messages until it is gone. Waits for new
 // input instead of polling, and ends the hold itself once `holdAndGraceMs` have passed
-// since the hold began, in case the timer or the drawing message never comes.
-void RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
+// since the hold began, in case the timer or the drawing message never comes. False
+// when the hold was cut short: the host's quit, or a window that went wrong.
+bool RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
 {
     MSG message;
     while (overlayWindow != nullptr) {
         // Looked at before every message, so that a stream of them cannot put it off.
-        const DWORD waited = GetTickCount() - HoldStartedAt(overlayWindow, shownAt);
+        const DWORD waited = GetTickCount() - HoldStartedAt(shownAt);
         if (waited >= holdAndGraceMs) {
             EndOverlayHold(overlayWindow);
             break;
@@ -38,34 +37,38 @@ void RunOverlayLoop(DWORD shownAt, DWORD holdAndGraceMs)
             // The host's quit: close the window and give the quit back to the host's loop.
             DestroyWindow(overlayWindow);
             PostQuitMessage(static_cast<int>(message.wParam));
-            return;
+            return false;
         }
         if (taken == -1)
             break;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    if (overlayWindow != nullptr)
-        DestroyWindow(overlayWindow);
+    if (overlayWindow == nullptr)
+        return true;
+    DestroyWindow(overlayWindow);
+    return false;
 }
 
-// Runs with the overlay to itself.
-void ShowCodeInWindowAlone(const SignalCode &code, std::uint32_t rows, std::uint32_t holdMs)
+// Runs with the overlay to itself. Success only for a code drawn whole and held.
+std::uint32_t ShowCodeInWindowAlone(const SignalCode &code, std::uint32_t rows, std::uint32_t holdMs)
 {
     overlayRows = rows;
     overlayCode = &code;
     overlayHoldMs = holdMs;
+    overlayDrawing = OverlayDrawing::Pending;
 
     const HINSTANCE instance = GetModuleHandleA(nullptr);
-    const DWORD shownAt = GetTickCount();
     overlayWindow = CreateOverlayWindow(instance, SW_SHOW, static_cast<int>(rows));
-    if (overlayWindow != nullptr)
-        RunOverlayLoop(shownAt, holdMs + OverlayGraceMs);
+    // The fallback deadline counts from the window's showing, however long that took,
+    // so that a window slow to show still has its code drawn and held.
+    const bool held = overlayWindow != nullptr && RunOverlayLoop(GetTickCount(), holdMs + OverlayGraceMs);
     overlayWindow = nullptr;
 
     // A class that cannot be released yet stays known, so the next call releases it.
     if (overlayClassAtom != 0 && UnregisterClassA(OverlayClassName, instance))
         overlayClassAtom = 0;
+    return held && overlayDrawing == OverlayDrawing::Whole ? ResultOk : ResultFailed;
 }
 
 }  // namespace
@@ -79,7 +82,7 @@ std::uint32_t ShowCodeInWindow(std::uint32_t interlaceOption, const SignalCode &
     // handled inside its loop, would take over that call's window.
     if (InterlockedCompareExchange(&overlayBusy, 1, 0) != 0)
         return ResultFailed;
-    ShowCodeInWindowAlone(code, rows, holdMs);
+    const std::uint32_t result = ShowCodeInWindowAlone(code, rows, holdMs);
     InterlockedExchange(&overlayBusy, 0);
-    return ResultOk;
+    return result;
 }

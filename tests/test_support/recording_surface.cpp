@@ -13,6 +13,14 @@ bool IsChosenCall(unsigned chosen, unsigned number)
     return chosen != 0 && (chosen == EveryCall || chosen == number);
 }
 
+// The call numbers from `first` on, `times` of them.
+bool IsInRunOfCalls(unsigned first, unsigned times, unsigned number)
+{
+    if (first == 0 || number < first)
+        return false;
+    return first == EveryCall || times == EveryCall || number - first < times;
+}
+
 // Reserves bytes of read-write memory directly followed by a page that cannot be
 // touched; *pages receives the reservation for VirtualFree. Null on failure.
 uint8_t *AllocateBeforeFaultingPage(size_t bytes, void **pages)
@@ -147,7 +155,7 @@ HRESULT RecordingSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, 
     record_.lockArguments.push_back(LockArguments{rect != nullptr, flags, event});
     if (record_.dcsHeld > 0)
         record_.lockHeldWithDc = true;
-    if (IsChosenCall(settings.failLock, number)) {
+    if (IsInRunOfCalls(settings.failLock, settings.failLockTimes, number)) {
         if (FailsAfterDoing() && SUCCEEDED(real_->Lock(rect, desc, flags, event))) {
             ApplyLockedLayout(desc, number);
             real_->Unlock(rect);

@@ -42,6 +42,7 @@ struct RecordingSettings {
 
     // Call numbers, 0 for none.
     unsigned failLock = 0;        // DDERR_SURFACEBUSY, nothing locked
+    unsigned failLockTimes = 1;   // ...and that many Locks in a row from there, EveryCall for all
     unsigned nullMemoryLock = 0;  // succeeds with lpSurface null; the real surface stays locked
     unsigned failUnlock = 0;      // DDERR_NOTLOCKED, the real surface unlocked all the same
     unsigned failGetDC = 0;       // DDERR_GENERIC, HDC untouched
