@@ -11,6 +11,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
   '$build/wine-run.sh' '$build/bin/monitor_bench.exe' &&
   '$build/wine-run.sh' '$build/bin/signal_soak.exe'"
 WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null || true
+bash bench/overlay_load.sh "$build"
 # The portable parts' benchmarks run natively, in the native build scripts/test.sh makes.
 native="$build-native"
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null

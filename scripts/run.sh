@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything, then runs the exerciser host's default scenario against the
-# plug-in under Wine in a virtual display: it prints the timeline, checks every
-# call against the hooks' rules and leaves PNG captures of each code.
+# Builds the plug-in, pavhost and the native pavscan, then runs the exerciser host's default
+# scenario against the plug-in under Wine in a new virtual display, on the screen, while
+# FFmpeg records the screen's top rows (scripts/run-in-display.sh): pavhost prints the
+# timeline, checks every call against the hooks' rules and leaves PNG captures of each
+# code; pavscan reads the codes from the recording as a capture device would. Both
+# verdicts end the output; the status is 1 when either failed.
 #   scripts/run.sh [win32|win64]    the 32-bit build (default) or the 64-bit one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
+native="$build-native"
 case "${1:-win32}" in
-  win32) ;;
-  win64) build="$build-win64" ;;
+  win32) cross=$build ;;
+  win64) cross="$build-win64" ;;
   *) echo "usage: scripts/run.sh [win32|win64]" >&2; exit 2 ;;
 esac
-bash scripts/build.sh >/dev/null
-captures="$PWD/$build/captures"
-rm -rf "$captures" && mkdir -p "$captures"
-echo "Plug-in: $PWD/$build/bin/PavLum_DD7.dll"
-status=0
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
-  "'$build/wine-prefix-init.sh' && '$build/wine-run.sh' '$build/bin/pavhost.exe' --check --capture 'Z:$captures'" \
-  | tr -d '\r' || status=$?
-WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null || true
-echo "Captures: $captures ($(ls "$captures" | wc -l) PNG files)"
-exit $status
+# Only what the run needs: the DLL and pavhost of one architecture, pavscan natively.
+bash scripts/build.sh "${1:-win32}" PavLum_DD7 pavhost >/dev/null
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" -j"$(nproc)" --target pavscan >/dev/null
+echo "Plug-in: $(realpath "$cross/bin/PavLum_DD7.dll")"
+exec bash scripts/run-in-display.sh "$cross" "$native/bin/pavscan" "$cross/run"

@@ -28,7 +28,7 @@ endfunction()
 
 pav_add_pavhost_test(pavhost_check_passes_on_plugin SCREEN
   EXIT 0
-  STDOUT "\ncheck: results, codes in order, holds within -5 ms/\\+100 ms on a surface, -5 ms/\\+250 ms in the overlay window\r?\ncheck passed: 21 calls\r?\n$"
+  STDOUT "\ncheck: results, codes in order, surfaces and display mode kept, holds within -5 ms/\\+100 ms on a surface, -5 ms/\\+250 ms in the overlay window\r?\ncheck passed: 21 calls\r?\n$"
   ARGS --check)
 
 # The check's tolerance of a hold, by where it is shown.
@@ -36,10 +36,16 @@ pav_add_test(pavhost_call_check_test
   SOURCES pavhost/call_check_test.cpp
   LIBRARIES pavhost_parts pav_core)
 
-# --target stretched: surface B reaches the screen scaled, the plug-in's Lock and GetDC
-# never meet the presenter, and the check passes on what the screen shows.
+# --target stretched and fullscreen: surface B reaches the screen scaled, the plug-in's
+# Lock and GetDC never meet the presenter, and the check passes on what the screen shows.
 pav_add_test(pavhost_stretch_presenter_test SCREEN
   SOURCES pavhost/stretch_presenter_test.cpp
+  LIBRARIES pavhost_parts)
+
+# The check of the host's surfaces and display mode: what it names and when, and a real
+# loss, a full-screen host's activation taken by another thread's window.
+pav_add_test(pavhost_surface_survival_test SCREEN
+  SOURCES pavhost/surface_survival_test.cpp
   LIBRARIES pavhost_parts)
 
 # Every hook of the default scenario returns ResultOk by the hooks' rules, which the check
@@ -50,6 +56,15 @@ pav_add_pavhost_test(pavhost_check_passes_stretched SCREEN
   ARGS --target stretched --check)
 # Its presenter is a thread that other tests' load can hold back past the check's 16 ms.
 set_tests_properties(pavhost_check_passes_stretched PROPERTIES RUN_SERIAL TRUE)
+
+# The same in DirectDraw's exclusive full-screen mode with a flipping chain: the codes on
+# surface B are read back from the flipped screen, the interlace hooks' overlay window
+# from the screen above it, and the host's surfaces and display mode outlive every call.
+pav_add_pavhost_test(pavhost_check_passes_fullscreen SCREEN
+  EXIT 0
+  STDOUT "surface B: offscreen 640x360 32-bit, stretched into the full-screen back buffer and flipped every 16 ms\r?\n.* ResultOk .*stretched screen: start at .*stretched screen: stop at .* screen: interlace at .* screen: stop at .*\ncheck: results, codes in order, surfaces and display mode kept, [^\n]*, 16 ms more either way on the stretched screen\r?\ncheck passed: 21 calls\r?\n$"
+  ARGS --target fullscreen --check)
+set_tests_properties(pavhost_check_passes_fullscreen PROPERTIES RUN_SERIAL TRUE)
 
 # The stand-in's PrePause shows nothing: that call, and only that one, is named.
 pav_add_pavhost_test(pavhost_check_names_standin_fault SCREEN
@@ -89,7 +104,7 @@ pav_add_pavhost_test(pavhost_refuses_unknown_option
 pav_add_pavhost_test(pavhost_refuses_unknown_target
   EXIT 2
   STDOUT "^$"
-  STDERR "^pavhost: --target takes offscreen, screen or stretched, not \"window\" \\(pavhost --help for usage\\)$"
+  STDERR "^pavhost: --target takes offscreen, screen, stretched or fullscreen, not \"window\" \\(pavhost --help for usage\\)$"
   ARGS --target window --check)
 
 pav_add_pavhost_test(pavhost_refuses_call_without_slot

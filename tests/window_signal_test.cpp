@@ -295,6 +295,44 @@ TEST_F(WindowSignal, WaitingForTheTimerLeavesTheProcessorAndTheHostsMessagesAlon
     DestroyWindow(host);
 }
 
+// The host window's losses of activation or focus, as its window procedure sees them.
+std::vector<UINT> hostLosses;
+LRESULT CALLBACK RecordHostLosses(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool lost = (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) ||
+        (message == WM_NCACTIVATE && !wParam) || message == WM_KILLFOCUS || (message == WM_ACTIVATEAPP && !wParam);
+    if (lost)
+        hostLosses.push_back(message);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSignal, TheHostsActiveWindowKeepsActivationAndFocusThroughTheCall)
+{
+    // A full-screen host that loses activation loses its surfaces.
+    WNDCLASSA hostClass = {};
+    hostClass.lpfnWndProc = RecordHostLosses;
+    hostClass.hInstance = GetModuleHandleA(nullptr);
+    hostClass.lpszClassName = "PavTestActiveHost";
+    ASSERT_NE(RegisterClassA(&hostClass), 0);
+    HWND host = CreateWindowExA(0, hostClass.lpszClassName, "host", WS_POPUP | WS_VISIBLE, 0, 100, 50, 50, nullptr,
+                                nullptr, hostClass.hInstance, nullptr);
+    ASSERT_NE(host, nullptr);
+    SetForegroundWindow(host);
+    SetFocus(host);
+    ASSERT_EQ(GetActiveWindow(), host);
+    hostLosses.clear();
+
+    uint32_t result;
+    TimeCall(CallInterlaceStart, result);
+    EXPECT_EQ(result, static_cast<uint32_t>(ResultOk));
+    EXPECT_TRUE(hostLosses.empty()) << hostLosses.size() << " messages of lost activation or focus, the first 0x"
+                                    << std::hex << (hostLosses.empty() ? 0 : hostLosses[0]);
+    EXPECT_EQ(GetActiveWindow(), host);
+    EXPECT_EQ(GetFocus(), host);
+    DestroyWindow(host);
+    UnregisterClassA(hostClass.lpszClassName, hostClass.hInstance);
+}
+
 ATOM WINAPI RefuseRegistration(const WNDCLASSA *)
 {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -8,12 +8,11 @@
 #include "PavLum_DD7.h"
 #include "band_facts.h"
 #include "overlay/top_of_screen.h"
+#include "overlay/interlace_hooks.h"
 #include "overlay/overlay_call.h"
 #include "overlay/polling_loop.h"
 #include "overlay/thread_cpu.h"
 #include "overlay/value_range.h"
-
-using testsupport::ShownCode;
 
 namespace {
 
@@ -22,29 +21,18 @@ constexpr double HoldMs = band::LongHoldMs;  // an interlace code's
 constexpr double CpuStepSpinMs = 300;
 
 struct HookUnderTest {
-    const char *name;
-    PavInterlaceHook hook;
-    ShownCode expected;
+    const InterlaceHook &hook;
     std::vector<WatchedCall> watched;
     std::vector<double> unwatchedMs;
 };
-
-std::vector<double> Field(const std::vector<WatchedCall> &calls, double WatchedCall::*field, bool seenOnly)
-{
-    std::vector<double> values;
-    for (const WatchedCall &call : calls)
-        if (call.codeSeen || !seenOnly)
-            values.push_back(call.*field);
-    return values;
-}
 
 void PrintHeader()
 {
     std::printf("Interlace hooks on the screen: %d calls each, rows 0-16 of the screen read from another thread\n",
                 CallsPerHook);
-    std::printf("goals: code complete within 20 ms of the call; held %.0f ms within 20 ms on screen; "
-                "under 2%% of one processor while it holds\n",
-                HoldMs);
+    std::printf("goals: code complete within one display frame (%.1f ms) of the call; held %.0f ms within 20 ms on "
+                "screen; under 2%% of one processor while it holds\n",
+                DisplayFrameMs, HoldMs);
     std::printf("%-26s %5s | %-17s | %-26s | %-26s | %8s | %s\n", "", "", "to code complete", "held on screen",
                 "held, last-first", "sampler", "CPU % of one proc");
     std::printf("%-26s %5s | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s | %8s %8s\n", "hook", "calls", "med ms",
@@ -54,20 +42,20 @@ void PrintHeader()
 // False when a call did not show its code whole on the screen and then take it away.
 bool PrintHookRow(const HookUnderTest &tested)
 {
-    const std::vector<double> toComplete = Field(tested.watched, &WatchedCall::toCompleteMs, true);
-    const ValueRange cpu = RangeOf(Field(tested.watched, &WatchedCall::cpuPercent, false));
-    const ValueRange rate = RangeOf(Field(tested.watched, &WatchedCall::samplesPerMs, false));
+    const std::vector<double> toComplete = FieldOf(tested.watched, &WatchedCall::toCompleteMs, true);
+    const ValueRange cpu = RangeOf(FieldOf(tested.watched, &WatchedCall::cpuPercent, false));
+    const ValueRange rate = RangeOf(FieldOf(tested.watched, &WatchedCall::samplesPerMs, false));
     if (toComplete.empty()) {
-        std::printf("%-26s %5zu | %-75s | %8.2f | %8.2f %8.2f\n", tested.name, tested.watched.size(),
+        std::printf("%-26s %5zu | %-75s | %8.2f | %8.2f %8.2f\n", tested.hook.name, tested.watched.size(),
                     "code never seen whole on the screen", rate.median, cpu.median, cpu.max);
         return false;
     }
     const ValueRange complete = RangeOf(toComplete);
-    const ValueRange held = RangeOf(Field(tested.watched, &WatchedCall::heldMs, true));
-    const ValueRange last = RangeOf(Field(tested.watched, &WatchedCall::heldLastMs, true));
-    std::printf("%-26s %5zu | %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.2f | %8.2f %8.2f\n", tested.name,
-                tested.watched.size(), complete.median, complete.max, held.median, held.min, held.max, last.median,
-                last.min, last.max, rate.median, cpu.median, cpu.max);
+    const ValueRange held = RangeOf(FieldOf(tested.watched, &WatchedCall::heldMs, true));
+    const ValueRange last = RangeOf(FieldOf(tested.watched, &WatchedCall::heldLastMs, true));
+    std::printf("%-26s %5zu | %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f | %8.2f | %8.2f %8.2f\n",
+                tested.hook.name, tested.watched.size(), complete.median, complete.max, held.median, held.min, held.max,
+                last.median, last.min, last.max, rate.median, cpu.median, cpu.max);
     if (toComplete.size() == tested.watched.size())
         return true;
     std::printf("  (%zu of %zu calls did not show the code whole and then take it away; left out above)\n",
@@ -85,8 +73,8 @@ void PrintPollingRow(const std::vector<double> &cpuPercents)
 
 void PrintNotes(const std::vector<HookUnderTest> &hooks, double cpuStepMs)
 {
-    std::printf("held on screen: the first whole sample to the first sample after it that is not whole; "
-                "a time is known to about 1/(samples per ms) ms\n");
+    std::printf("held on screen: the first whole sample to the first sample after it that is not whole, or to the "
+                "window's going if that came first; a time is known to about 1/(samples per ms) ms\n");
     std::printf("CPU: GetThreadTimes (user+kernel) of the calling thread over the call's wall time; "
                 "the sampler runs on a thread of its own and is not counted\n");
     std::printf("poll: under Wine each PeekMessage waits on the wineserver's answer; that process's time is not in "
@@ -102,8 +90,8 @@ void PrintNotes(const std::vector<HookUnderTest> &hooks, double cpuStepMs)
     else
         std::printf("note: GetThreadTimes moves here in steps of %.3f ms\n", cpuStepMs);
     for (const HookUnderTest &tested : hooks)
-        std::printf("call wall time, median: %s %.1f ms with the sampler running, %.1f ms without\n", tested.name,
-                    RangeOf(Field(tested.watched, &WatchedCall::wallMs, false)).median,
+        std::printf("call wall time, median: %s %.1f ms with the sampler running, %.1f ms without\n", tested.hook.name,
+                    RangeOf(FieldOf(tested.watched, &WatchedCall::wallMs, false)).median,
                     RangeOf(tested.unwatchedMs).median);
 }
 
@@ -113,16 +101,15 @@ int main()
 {
     if (!ClearTopOfScreen())
         return 1;
-    std::vector<HookUnderTest> hooks = {
-        {"Pav_DD7InterlaceStart", Pav_DD7InterlaceStart, ShownCode::Interlace, {}, {}},
-        {"Pav_DD7InterlaceStop", Pav_DD7InterlaceStop, ShownCode::Stop, {}, {}},
-    };
+    std::vector<HookUnderTest> hooks;
+    for (const InterlaceHook &hook : InterlaceHooks)
+        hooks.push_back({hook, {}, {}});
     std::vector<double> pollingCpu;
     // Rounds rather than one hook after the other, so that drift falls on every row alike.
     for (int round = 0; round < CallsPerHook; ++round) {
         for (HookUnderTest &tested : hooks) {
-            tested.watched.push_back(WatchInterlaceCall(tested.hook, tested.expected));
-            tested.unwatchedMs.push_back(UnwatchedCallMs(tested.hook));
+            tested.watched.push_back(WatchInterlaceCall(tested.hook.call, tested.hook.expected));
+            tested.unwatchedMs.push_back(UnwatchedCallMs(tested.hook.call));
         }
         pollingCpu.push_back(PollingLoopCpuPercent(HoldMs));
     }

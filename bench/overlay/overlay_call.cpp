@@ -1,7 +1,5 @@
 #include "overlay/overlay_call.h"
 
-#include <vector>
-
 #include "overlay/thread_cpu.h"
 #include "counter_clock.h"
 #include "screen_watch.h"
@@ -26,13 +24,18 @@ WatchedCall WatchInterlaceCall(PavInterlaceHook hook, ShownCode expected)
         return call;
     const OverlaySighting &seen = sightings.front();
     call.samplesPerMs = samples / (seen.goneMs - seen.foundMs);
-    if (seen.code != expected || seen.codeEndMs < 0)
+    // A window that goes between two samples takes its code with it.
+    const double codeEndMs = seen.codeEndMs >= 0 ? seen.codeEndMs : seen.goneMs;
+    if (seen.code != expected || codeEndMs < 0)
         return call;
-    const double callStartMs = MillisecondsBetween(watch.Start(), start);
     call.codeSeen = true;
-    call.toCompleteMs = seen.codeFirstMs - callStartMs;
-    call.heldMs = seen.codeEndMs - seen.codeFirstMs;
+    call.toCompleteMs = seen.codeFirstMs - MillisecondsBetween(watch.Start(), start);
+    call.toCompleteEarliestMs = call.toCompleteMs - seen.codeFirstGapMs;
+    call.heldMs = codeEndMs - seen.codeFirstMs;
     call.heldLastMs = seen.codeLastMs - seen.codeFirstMs;
+    call.endToGoneMs = seen.goneMs - codeEndMs;
+    call.endToReturnMs = MillisecondsBetween(watch.Start(), end) - codeEndMs;
+    call.longestGapMs = seen.longestGapMs;
     return call;
 }
 
@@ -42,4 +45,13 @@ double UnwatchedCallMs(PavInterlaceHook hook)
     const uint32_t result = hook(0, 0);
     const double elapsed = MillisecondsBetween(start, Timestamp());
     return result == ResultOk ? elapsed : -1;
+}
+
+std::vector<double> FieldOf(const std::vector<WatchedCall> &calls, double WatchedCall::*field, bool seenOnly)
+{
+    std::vector<double> values;
+    for (const WatchedCall &call : calls)
+        if (call.codeSeen || !seenOnly)
+            values.push_back(call.*field);
+    return values;
 }

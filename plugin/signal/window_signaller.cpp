@@ -59,7 +59,9 @@ std::uint32_t ShowCodeInWindowAlone(const SignalCode &code, std::uint32_t rows, 
     overlayDrawing = OverlayDrawing::Pending;
 
     const HINSTANCE instance = GetModuleHandleA(nullptr);
-    overlayWindow = CreateOverlayWindow(instance, SW_SHOW, static_cast<int>(rows));
+    // Shown without activation: a full-screen host that loses activation loses its
+    // surfaces, or flips over the window, and the host's window keeps its focus.
+    overlayWindow = CreateOverlayWindow(instance, SW_SHOWNA, static_cast<int>(rows));
     // The fallback deadline counts from the window's showing, however long that took,
     // so that a window slow to show still has its code drawn and held.
     const bool held = overlayWindow != nullptr && RunOverlayLoop(GetTickCount(), holdMs + OverlayGraceMs);

@@ -17,20 +17,11 @@ set -euo pipefail
 
 build=$1 pavscan=$2 out=$3 target=${4:-screen}
 here=$(dirname "$0")
-rate=60
-# The tests' timing budget NAME, in ms; the reason is beside it in the header.
-budget() {
-  local ms
-  ms=$(sed -n "s/.*$1 = \([0-9]*\);.*/\1/p" "$here/../timing_budgets.h")
-  [ -n "$ms" ] || { echo "capture_test: no $1 in timing_budgets.h" >&2; exit 2; }
-  printf '%s' "$ms"
-}
+source "$here/../../scripts/screen-recording.sh"
 # How far a hold itself may run over its fixed time on a busy machine; pavscan's and
 # pavhost's views of one hold still agree within a frame period and margin_ms.
-hold_slack_ms=$(budget CaptureHoldSlackMs)
-margin_ms=$(budget CaptureAgreementMs)
-# The default scenario's codes: the live watch starts before pavhost can tell them.
-scenario_codes=start,start,stop:500,start,stop:500,interlace,stop:1500
+hold_slack_ms=$(timing_budget CaptureHoldSlackMs)
+margin_ms=$(timing_budget CaptureAgreementMs)
 
 case $target in
   screen)    pavhost_options=(--target screen --json) ;;
@@ -43,10 +34,7 @@ rm -rf "$out" && mkdir -p "$out"
 pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 
-# The screen's size as the grabber reports it: its stream line reads "bgr0, 1024x768, ...".
-size=$(ffmpeg -hide_banner -f x11grab -i "$DISPLAY" -frames:v 1 -f null - 2>&1 |
-       grep -o -m1 ', [0-9]*x[0-9]*,' | tr -d ', ') || true
-[ -n "$size" ] || { echo "capture_test: the X11 grabber cannot read $DISPLAY" >&2; exit 1; }
+size=$(screen_size)
 if [ "$target" = screen ]; then
   region="${size%x*}x32"
 else
@@ -55,12 +43,13 @@ else
   # top quarter holds it at any screen size. Even, for 4:2:0.
   region="${size%x*}x$(( ${size#*x} / 8 * 2 ))"
 fi
-echo "screen $size, pavhost ${pavhost_options[*]}: recording the top $region at $rate frames/s"
+echo "screen $size, pavhost ${pavhost_options[*]}: recording the top $region at $recording_rate frames/s"
 
 grabber_outputs=(-map 0 -c:v ffv1 "$out/lossless.mkv")
 if [ "$target" = screen ]; then
-  "$pavscan" --format x11grab --input-option framerate=$rate --input-option video_size="$region" \
-    --json --tolerance $hold_slack_ms --expect "$scenario_codes" "$DISPLAY+0,0" >"$out/live.jsonl" &
+  # The live watch starts before pavhost can tell its codes: it expects the default scenario's.
+  "$pavscan" --format x11grab --input-option framerate=$recording_rate --input-option video_size="$region" \
+    --json --tolerance $hold_slack_ms --expect "$default_scenario_codes" "$DISPLAY+0,0" >"$out/live.jsonl" &
   live=$!; pids+=("$live")
   # H.264 as a live screen capture encodes it: x264's default quality (crf 23) with the
   # preset real-time capture uses. Slower presets' sub-pixel motion search can blend a
@@ -69,36 +58,22 @@ if [ "$target" = screen ]; then
   grabber_outputs+=(-map 0 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -crf 23 "$out/h264.mkv")
 fi
 
-# One grab for every recording. Its stdin is a FIFO, so that "q" ends it and finalises them.
-mkfifo "$out/grabber-keys"
-exec 3<>"$out/grabber-keys"
-ffmpeg -hide_banner -loglevel error -nostats -progress "$out/grabber-progress" \
-  -f x11grab -framerate $rate -video_size "$region" -i "$DISPLAY+0,0" \
-  "${grabber_outputs[@]}" <&3 2>"$out/grabber.log" &
-grabber=$!; pids+=("$grabber")
-
-# pavhost starts once the grabber has frames.
-for _ in $(seq 300); do
-  grep -q '^frame=[1-9]' "$out/grabber-progress" 2>/dev/null && break
-  kill -0 $grabber 2>/dev/null || break
-  sleep 0.1
-done
-grep -q '^frame=[1-9]' "$out/grabber-progress" ||
-  { echo "capture_test: the grabber recorded nothing" >&2; cat "$out/grabber.log" >&2; exit 1; }
+# One grab for every recording; pavhost starts once it has frames.
+recording_start "$out" "$region" "${grabber_outputs[@]}"
+pids+=("$recording_grabber")
 
 status=0
 "$build/wine-run.sh" "$build/bin/pavhost.exe" "${pavhost_options[@]}" | tr -d '\r' >"$out/pavhost.jsonl" ||
   { echo "capture_test: pavhost failed:" >&2; grep '"summary"' "$out/pavhost.jsonl" >&2 || true; status=1; }
 
-echo q >&3
-wait $grabber || { echo "capture_test: the grabber ended badly" >&2; cat "$out/grabber.log" >&2; status=1; }
+recording_stop "$out" || status=1
 if [ "$target" = screen ]; then
   kill -INT $live
   live_status=0; wait $live || live_status=$?
 fi
 # What the grab lost: a measure, not a verdict (the holds below are the verdict).
 ffprobe -v error -select_streams v -show_entries packet=pts_time -of csv=p=0 "$out/lossless.mkv" |
-  sort -g | awk -v rate=$rate -v dropped="$(sed -n 's/^drop_frames=//p' "$out/grabber-progress" | tail -1)" \
+  sort -g | awk -v rate=$recording_rate -v dropped="$(sed -n 's/^drop_frames=//p' "$out/grabber-progress" | tail -1)" \
     -f "$here/frame_gaps.awk" || echo "capture_test: the lossless recording's frame times cannot be read" >&2
 
 if [ "$target" = stretched ]; then
@@ -122,7 +97,7 @@ check() {   # name, pavscan's exit status, its JSON Lines
   local name=$1 verdict=$2 lines=$3 worst
   awk -f "$here/pavscan_sightings.awk" "$lines" >"$lines.sightings"
   if worst=$(paste -d' ' "$out/pavhost.sightings" "$lines.sightings" |
-               awk -v limit=$((1000 / rate + 1 + margin_ms)) -f "$here/hold_differences.awk") &&
+               awk -v limit=$((1000 / recording_rate + 1 + margin_ms)) -f "$here/hold_differences.awk") &&
      [ "$verdict" -eq 0 ]; then
     echo "$name: passed, holds within $worst ms of pavhost's"
     return

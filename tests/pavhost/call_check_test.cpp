@@ -1,6 +1,7 @@
 // pavhost's check of a hold against what the product promises: a surface hold may end
-// 5 ms early (the measuring) and 100 ms late (pavhost's slack); an overlay window's hold
-// 5 ms early and OverlayGraceMs late (the product's own fallback deadline).
+// 5 ms early (the measuring) and 100 ms late (pavhost's slack), on the primary surface
+// later by its code's way to the screen; an overlay window's hold 5 ms early and
+// OverlayGraceMs late (the product's own fallback deadline).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,11 +23,9 @@ HookCall Call(const char *text)
     return call;
 }
 
-// The differences CompareCall finds when `call` showed `code` for `forMs` (and at most
-// `atMostMs`, where the monitor's reads leave room), expected to hold `holdMs`.
-// presented: a presenter stretched surface B across the screen during the call.
-std::vector<std::string> Compare(const char *call, band::Code code, double forMs, double holdMs, HoldPlace place,
-                                 bool presented = false, double atMostMs = 0)
+// Call 1, `call`, which showed `code` for `forMs` (and at most `atMostMs`, where the
+// monitor's reads leave room).
+CallRecord Record(const char *call, band::Code code, double forMs, double atMostMs = 0)
 {
     CallRecord record;
     record.number = 1;
@@ -37,8 +36,16 @@ std::vector<std::string> Compare(const char *call, band::Code code, double forMs
     sighting.forMs = forMs;
     sighting.atMostMs = std::max(forMs, atMostMs);
     record.seen.sightings.push_back(sighting);
+    return record;
+}
+
+// The differences CompareCall finds in that record, expected to hold `holdMs`.
+// presented: a presenter stretched surface B across the screen during the call.
+std::vector<std::string> Compare(const char *call, band::Code code, double forMs, double holdMs, HoldPlace place,
+                                 bool presented = false, double atMostMs = 0)
+{
     const Expectation expected = {0, code, holdMs, false, place};
-    return CompareCall(record, expected, false, presented);
+    return CompareCall(Record(call, code, forMs, atMostMs), expected, false, presented);
 }
 
 TEST(CallCheck, TheOverlayWindowMayEndAsLateAsTheProductsFallbackDeadline)
@@ -133,6 +140,48 @@ TEST(CallCheck, AHoldIsShortOnlyWhereTheMonitorsReadsLeaveNoRoom)
     EXPECT_EQ(shortHold[0],
               "call 1 PostStart slot 0: expected start code 1500 ms (-5 ms/+100 ms), saw start code "
               "1400.0 ms (at most 1410.0 ms)");
+}
+
+// The differences in a call watched on the screen whose code took `atMs` to appear.
+std::vector<std::string> CompareOnScreen(const char *call, band::Code code, double atMs, double forMs, double holdMs,
+                                         HoldPlace place)
+{
+    CallRecord record = Record(call, code, forMs);
+    record.watched = Watched::Screen;
+    record.seen.sightings[0].atMs = atMs;
+    const Expectation expected = {0, code, holdMs, false, place};
+    return CompareCall(record, expected, false, false);
+}
+
+// On the primary surface the closing fill reaches the screen the way the code did: a hold
+// may also run over by as long as its code took to appear. Early stays strict, and the
+// overlay window, read on the same screen, keeps its own bound.
+TEST(CallCheck, OnThePrimarySurfaceAHoldMayAlsoRunOverByItsCodesWayToTheScreen)
+{
+    const struct {
+        const char *call;
+        band::Code code;
+        HoldPlace place;
+        double holdMs, atMs, forMs;
+        bool passes;
+    } cases[] = {
+        {"PrePause 0", band::Code::Stop, HoldPlace::Surface, 500, 176, 776, true},
+        {"PrePause 0", band::Code::Stop, HoldPlace::Surface, 500, 176, 776.1, false},
+        {"PostStart 0", band::Code::Start, HoldPlace::Surface, 1500, 12, 1612, true},
+        {"PostStart 0", band::Code::Start, HoldPlace::Surface, 1500, 12, 1612.1, false},
+        {"PostStart 0", band::Code::Start, HoldPlace::Surface, 1500, 176, 1494.9, false},
+        {"InterlaceStop 0", band::Code::Stop, HoldPlace::Window, 1500, 176, 1750.1, false},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> differences =
+            CompareOnScreen(c.call, c.code, c.atMs, c.forMs, c.holdMs, c.place);
+        EXPECT_EQ(differences.empty(), c.passes) << c.call << " seen at +" << c.atMs << " ms for " << c.forMs << " ms"
+                                                 << (differences.empty() ? "" : ": " + differences[0]);
+    }
+    const std::vector<std::string> late =
+        CompareOnScreen("PrePause 0", band::Code::Stop, 176, 776.1, 500, HoldPlace::Surface);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0], "call 1 PrePause slot 0: expected stop code 500 ms (-5 ms/+276 ms), saw stop code 776.1 ms");
 }
 
 TEST(CallCheck, TheRuleModelPutsTheInterlaceHooksInTheWindow)

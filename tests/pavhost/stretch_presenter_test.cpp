@@ -1,10 +1,13 @@
-// pavhost's presenter for --target stretched: surface B, 640x360, reaches the whole
-// screen scaled (each band row about 2.13 screen rows at 768 lines), and a surface B
-// that is locked or has its DC out costs the presenter a frame, never the lock or DC.
+// pavhost's presenter for --target stretched and fullscreen: surface B, 640x360, reaches
+// the whole screen scaled (each band row about 2.13 screen rows at 768 lines), blitted onto
+// the primary surface or into the back buffer of the full-screen flipping chain and
+// flipped, and a surface B that is locked or has its DC out costs the presenter a frame,
+// never the lock or DC.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "band_facts.h"
@@ -52,28 +55,24 @@ std::string Describe(const std::uint8_t *pixel)
     return "R " + std::to_string(pixel[2]) + " G " + std::to_string(pixel[1]) + " B " + std::to_string(pixel[0]);
 }
 
-// One window and DirectDraw for the whole suite: the window class registers once a process.
-class StretchPresenter : public ::testing::Test {
+// One window for the whole suite, as the window class registers once a process; DirectDraw
+// held for each test in the way its parameter names.
+class StretchPresenter : public ::testing::TestWithParam<Cooperation> {
 protected:
     static void SetUpTestSuite()
     {
         window = CreateHostWindow(true);
         ASSERT_NE(window, nullptr);
-        host = new DirectDrawHost;
-        ASSERT_TRUE(host->Open(window, true, openError)) << openError;
     }
 
-    static void TearDownTestSuite()
-    {
-        delete host;
-        host = nullptr;
-        DestroyWindow(window);
-    }
+    static void TearDownTestSuite() { DestroyWindow(window); }
 
     void SetUp() override
     {
-        ASSERT_NE(host, nullptr);
-        ASSERT_NE(host->Primary(), nullptr) << openError;
+        ASSERT_NE(window, nullptr);
+        host = std::make_unique<DirectDrawHost>();
+        std::string openError;
+        ASSERT_TRUE(host->Open(window, GetParam(), openError)) << openError;
         HDC dc = nullptr;
         ASSERT_EQ(host->Picture()->GetDC(&dc), DD_OK);
         Fill(dc, {0, 0, PictureWidth, PictureHeight}, BelowBand);
@@ -83,15 +82,18 @@ protected:
     }
 
     static HWND window;
-    static DirectDrawHost *host;
-    static std::string openError;
+    std::unique_ptr<DirectDrawHost> host;
 };
 
 HWND StretchPresenter::window = nullptr;
-DirectDrawHost *StretchPresenter::host = nullptr;
-std::string StretchPresenter::openError;
 
-TEST_F(StretchPresenter, ShowsSurfaceBScaledAcrossTheWholeScreen)
+INSTANTIATE_TEST_SUITE_P(Presenting, StretchPresenter,
+                         ::testing::Values(Cooperation::WholeScreen, Cooperation::FullScreen),
+                         [](const ::testing::TestParamInfo<Cooperation> &info) {
+                             return info.param == Cooperation::FullScreen ? "FullScreenFlip" : "WholeScreenBlt";
+                         });
+
+TEST_P(StretchPresenter, ShowsSurfaceBScaledAcrossTheWholeScreen)
 {
     ::StretchPresenter presenter(*host);
     presenter.WaitForNextFrame();
@@ -128,7 +130,7 @@ TEST_F(StretchPresenter, ShowsSurfaceBScaledAcrossTheWholeScreen)
 // and again. None of them may fail while the presenter runs (a presenter that locked
 // surface B itself would make some fail), and the presenter, refused while it is busy,
 // keeps its frame rate rather than waiting for the surface.
-TEST_F(StretchPresenter, SkipsFramesWhileSurfaceBIsBusyAndNeverBlocksItsLock)
+TEST_P(StretchPresenter, SkipsFramesWhileSurfaceBIsBusyAndNeverBlocksItsLock)
 {
     constexpr double BusyMs = 300;
     constexpr DWORD HeldMs = 10;  // each of the lock and the DC
@@ -160,7 +162,7 @@ TEST_F(StretchPresenter, SkipsFramesWhileSurfaceBIsBusyAndNeverBlocksItsLock)
 }
 
 // Frames come once a period: neither stalled nor spinning.
-TEST_F(StretchPresenter, PresentsOnceAFrame)
+TEST_P(StretchPresenter, PresentsOnceAFrame)
 {
     constexpr DWORD RunMs = 500;
     ::StretchPresenter presenter(*host);

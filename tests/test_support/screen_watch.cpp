@@ -1,5 +1,7 @@
 #include "screen_watch.h"
 
+#include <algorithm>
+
 #include "exact_reading.h"
 #include "recording_surface.h"
 
@@ -59,11 +61,15 @@ void ScreenWatch::Run()
 {
     ScreenRows rows;
     OverlaySighting *current = nullptr;
+    double previousLookMs = 0;
     while (!stop_) {
         HWND window = FindWindowA(OverlayClass, OverlayTitle);
         const double now = MillisecondsBetween(start_, Timestamp());
+        const double gapMs = now - previousLookMs;
+        previousLookMs = now;
         if (current != nullptr && current->window != window) {
             current->goneMs = now;
+            current->longestGapMs = std::max(current->longestGapMs, gapMs);
             current = nullptr;
         }
         if (window != nullptr && current == nullptr) {
@@ -77,14 +83,17 @@ void ScreenWatch::Run()
             current = &sightings_.back();
         }
         if (current != nullptr) {
+            current->longestGapMs = std::max(current->longestGapMs, gapMs);
             rows.Capture();
             RestBetweenScreenReads();
             ++samples_;
             const ShownCode code = rows.Code();
             if (code != ShownCode::None && (current->code == ShownCode::None || current->code == code)) {
                 current->code = code;
-                if (current->codeFirstMs < 0)
+                if (current->codeFirstMs < 0) {
                     current->codeFirstMs = now;
+                    current->codeFirstGapMs = gapMs;
+                }
                 current->codeLastMs = now;
             } else if (current->codeFirstMs >= 0 && current->codeEndMs < 0) {
                 current->codeEndMs = now;

@@ -26,8 +26,10 @@ struct OverlaySighting {
     bool belowBandKept = true;         // scan line 16 kept the colour beneath in every sample
     double foundMs = 0;                // times since the watch began
     double codeFirstMs = -1, codeLastMs = -1;
-    double codeEndMs = -1;  // the first sample after codeFirstMs that did not show the code whole
+    double codeFirstGapMs = 0;  // back to the look before codeFirstMs, which did not show the code whole
+    double codeEndMs = -1;      // the first sample after codeFirstMs that did not show the code whole
     double goneMs = -1;
+    double longestGapMs = 0;  // between two looks at the window while it was up: what each time above is known to
 };
 
 // The top 17 scan lines of the primary screen, 0x00RRGGBB per pixel.

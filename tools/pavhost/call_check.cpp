@@ -39,13 +39,16 @@ std::string DescribeExpectedCode(const Expectation &expected)
     return std::string(band::CodeName(expected.code)) + " code " + Ms(expected.holdMs, "%.0f ms");
 }
 
-std::string CodeDifference(const Expectation &expected, const std::vector<CodeSighting> &seen, bool presented)
+std::string CodeDifference(const Expectation &expected, const std::vector<CodeSighting> &seen, bool presented,
+                           bool onScreen)
 {
     if (expected.code == band::Code::None) {
         if (seen.empty())
             return {};
     } else if (seen.size() == 1 && seen[0].code == expected.code) {
-        const HoldTolerance tolerance = ToleranceFor(expected.place, presented);
+        HoldTolerance tolerance = ToleranceFor(expected.place, presented);
+        if (onScreen && expected.place == HoldPlace::Surface)
+            tolerance.lateMs += seen[0].atMs;
         if (HoldMatches(seen[0], expected, tolerance))
             return {};
         const bool bounded = seen[0].atMostMs >= seen[0].forMs + 0.05;
@@ -79,15 +82,21 @@ std::string HoldToleranceText(bool stretched)
         (stretched ? ", " + Ms(PresentedSlackMs, "%.0f") + " ms more either way on the stretched screen" : "");
 }
 
+std::string CallHeading(const CallRecord &record)
+{
+    return "call " + std::to_string(record.number) + " " + CallLabel(record.call);
+}
+
 std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept,
                                      bool presented)
 {
-    const std::string call = "call " + std::to_string(record.number) + " " + CallLabel(record.call) + ": ";
+    const std::string call = CallHeading(record) + ": ";
     std::vector<std::string> differences;
     if (record.result != expected.result)
         differences.push_back(call + "expected " + DescribeResult(expected.result) + ", got " +
                               DescribeResult(record.result));
-    const std::string code = CodeDifference(expected, record.seen.sightings, presented);
+    const std::string code =
+        CodeDifference(expected, record.seen.sightings, presented, record.watched == Watched::Screen);
     if (!code.empty())
         differences.push_back(call + code);
     if (expected.clearsValue && record.valueAfter != 0)

@@ -26,6 +26,12 @@ constexpr double MeasuringEarlyMs = 5;
 // which ends no earlier than asked and promises no latest end. 100 ms late is pavhost's
 // slack for a busy machine waking the sleeping thread late; beyond it, the check fails.
 constexpr HoldTolerance SurfaceHoldTolerance = {MeasuringEarlyMs, 100};
+// Where surface B is the primary surface, each of the plug-in's Locks and DCs of it goes
+// through the screen (under Wine about 58 ms, several times that on a busy machine), and
+// the closing fill reaches the screen the way the code did: a hold there may also run
+// over by as long as its code took to appear after the call began (seen on 15 cores
+// under twice as many busy threads: 264 ms over where the code took 176 ms to appear,
+// while offscreen holds ran at most 36 ms over).
 
 // In the overlay window the hold is the window's timer, from the end of the drawing; should
 // the timer or the drawing message not come, the plug-in ends the hold itself OverlayGraceMs
@@ -47,8 +53,12 @@ std::string HoldToleranceText(const HoldTolerance &tolerance);
 // stretched run, with the presenter's slack after them.
 std::string HoldToleranceText(bool stretched = false);
 
+// "call 16 PrePause slot 0": how the check's lines name a call.
+std::string CallHeading(const CallRecord &record);
+
 // One line per difference, e.g. "call 9 PrePause slot 0: expected stop code 500 ms, saw none";
-// empty when there is none. bandMustBeKept: the band was read from a surface nothing
+// empty when there is none; a record watched on the screen outside the overlay window was
+// shown on the primary surface. bandMustBeKept: the band was read from a surface nothing
 // else draws into (or from the screen only the presenter stretches it onto), so it must
 // be back byte for byte after the call.
 std::vector<std::string> CompareCall(const CallRecord &record, const Expectation &expected, bool bandMustBeKept,

@@ -24,8 +24,10 @@ void TakeTarget(CommandLine &line, const char *value)
         line.options.target = Target::Screen;
     else if (target == "stretched")
         line.options.target = Target::Stretched;
+    else if (target == "fullscreen")
+        line.options.target = Target::FullScreen;
     else
-        throw Misuse("--target takes offscreen, screen or stretched, not \"" + Escaped(target) + "\"");
+        throw Misuse("--target takes offscreen, screen, stretched or fullscreen, not \"" + Escaped(target) + "\"");
 }
 
 void TakeCall(CommandLine &line, const char *value)
@@ -64,14 +66,20 @@ const command_options::Option<CommandLine> OptionTable[] = {
      "stretched  offscreen, 640x360, and while a hook runs a presenter\n"
      "           thread stretches it across the whole screen every 16 ms,\n"
      "           as a video host does; frames that find surface B locked\n"
-     "           are skipped",
+     "           are skipped\n"
+     "fullscreen as stretched, in DirectDraw's exclusive full-screen mode\n"
+     "           at the desktop's own display mode: each frame is stretched\n"
+     "           into the back buffer and flipped, as a full-screen video\n"
+     "           host does",
      TakeTarget},
     {"--call", "\"HOOK ...\"", "one call; repeat for more, made in the order given", TakeCall},
     {"--scenario", "FILE",
      "calls from FILE, one a line, '#' starts a comment; no control\n"
      "characters but the line end (LF or CR LF)",
      TakeScenario},
-    {"--check", nullptr, "compare every call with the hooks' rules; exit 1 on a difference",
+    {"--check", nullptr,
+     "compare every call with the hooks' rules, and the host's surfaces\n"
+     "and display mode after it with before; exit 1 on a difference",
      [](CommandLine &line, const char *) { line.options.check = true; }},
     {"--capture", "DIR",
      "write PNGs of each code seen and of the picture put back into\n"
@@ -114,7 +122,8 @@ std::string UsageText()
         "3 x (PreQueue, PostQueue, PreDisplay, PostDisplay), PrePause, PostPause, PostStart,\n"
         "PreDeinitialize; then InterlaceStart 0 and InterlaceStop 0.\n"
         "The monitor reads surface B, or the screen for --target screen and the interlace hooks;\n"
-        "for --target stretched it reads surface B's pixels back from the screen, one a scaled pixel.\n"
+        "for --target stretched and fullscreen it reads surface B's pixels back from the screen,\n"
+        "one a scaled pixel.\n"
         "\n"
         "Exit status: 0 done (and the check passed), 1 a check failed or the plug-in or\n"
         "DirectDraw could not be used, 2 bad arguments.\n";

@@ -7,7 +7,7 @@
 #include "command_options.h"
 #include "hook_call.h"
 
-enum class Target { Offscreen, Screen, Stretched };
+enum class Target { Offscreen, Screen, Stretched, FullScreen };
 
 struct Options {
     std::string dllPath;  // empty: PavLum_DD7.dll beside the program

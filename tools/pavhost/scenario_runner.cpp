@@ -12,6 +12,7 @@
 #include "png_capture.h"
 #include "rule_model.h"
 #include "stretch_presenter.h"
+#include "surface_survival.h"
 #include "test_picture.h"
 #include "timeline.h"
 
@@ -59,7 +60,27 @@ Watched WatchedFor(const HookCall &call, Target target)
     const HookKind kind = call.hook->kind;
     if (kind == HookKind::Interlace || kind == HookKind::InterlaceReversed || target == Target::Screen)
         return Watched::Screen;
-    return target == Target::Stretched ? Watched::StretchedScreen : Watched::SurfaceB;
+    return target == Target::Offscreen ? Watched::SurfaceB : Watched::StretchedScreen;
+}
+
+// Surface B reaches the screen only through a presenter, stretched across it.
+bool Presented(Target target)
+{
+    return target == Target::Stretched || target == Target::FullScreen;
+}
+
+Cooperation CooperationFor(Target target)
+{
+    switch (target) {
+    case Target::Offscreen:
+        return Cooperation::Window;
+    case Target::FullScreen:
+        return Cooperation::FullScreen;
+    case Target::Screen:
+    case Target::Stretched:
+        break;
+    }
+    return Cooperation::WholeScreen;
 }
 
 // What every call of a run is made with.
@@ -107,37 +128,55 @@ std::string DescribeSurfaceB(Target target)
         return "the primary surface";
     const std::string offscreen =
         "offscreen " + std::to_string(PictureWidth) + "x" + std::to_string(PictureHeight) + " 32-bit";
+    const std::string period = std::to_string(PresentPeriodMs) + " ms";
     if (target == Target::Stretched)
-        return offscreen + ", stretched across the screen every " + std::to_string(PresentPeriodMs) + " ms";
+        return offscreen + ", stretched across the screen every " + period;
+    if (target == Target::FullScreen)
+        return offscreen + ", stretched into the full-screen back buffer and flipped every " + period;
     return offscreen;
 }
 
+void Append(const std::vector<std::string> &lines, std::vector<std::string> &to)
+{
+    to.insert(to.end(), lines.begin(), lines.end());
+}
+
+// The check of one call: its differences from the rules, then what the host lost by then.
+void CheckCall(const CallSetting &setting, const CallRecord &record, const Expectation &expected,
+               SurvivalCheck &survival, RunSummary &summary)
+{
+    Append(CompareCall(record, expected, record.watched != Watched::Screen, setting.stretched), summary.failures);
+    Append(survival.Look(ReadHostState(setting.host, setting.surfaces), CallHeading(record)), summary.failures);
+}
+
 // Makes the calls one at a time, the picture moving between them, each written to the
-// timeline, added to the summary and, for --check, compared with the rules. False with
-// the reason when a capture cannot be written or the window is closed.
+// timeline, added to the summary and, for --check, compared with the rules; the host's
+// surfaces are looked at once more after the last. False with the reason when a capture
+// cannot be written or the window is closed.
 bool MakeCalls(const Options &options, const CallSetting &setting, Stage &stage, TimelineWriter &timeline,
                RunSummary &summary, std::string &error)
 {
     RuleModel model;
+    SurvivalCheck survival(setting.host.ModeAtOpen());
     for (std::size_t i = 0; i < options.calls.size(); ++i) {
-        const Watched watched = WatchedFor(options.calls[i], options.target);
-        CallRecord record = MakeCall(setting, options.calls[i], watched);
+        CallRecord record = MakeCall(setting, options.calls[i], WatchedFor(options.calls[i], options.target));
         record.number = static_cast<int>(i) + 1;
         timeline.Call(record);
         AddToSummary(record, summary);
         if (setting.capture &&
-            !WriteCallCaptures(options.captureDir, record, ReadWholePicture(watched, setting.surfaceBMemory), error))
+            !WriteCallCaptures(options.captureDir, record, ReadWholePicture(record.watched, setting.surfaceBMemory),
+                               error))
             return false;
         if (options.check)
-            for (const std::string &difference :
-                 CompareCall(record, model.Next(options.calls[i]), watched != Watched::Screen, setting.stretched))
-                summary.failures.push_back(difference);
+            CheckCall(setting, record, model.Next(options.calls[i]), survival, summary);
         if (!stage.Animate(BetweenCallsMs)) {
             error = "the window was closed after " + std::to_string(summary.calls) + " of " +
                 std::to_string(options.calls.size()) + " calls";
             return false;
         }
     }
+    if (options.check)
+        Append(survival.Look(ReadHostState(setting.host, setting.surfaces), "after the last call"), summary.failures);
     return true;
 }
 
@@ -150,12 +189,12 @@ ExitStatus RunScenario(const Options &options)
     PluginModule plugin;
     if (!plugin.LoadAndCheckExports(dllPath, error))
         return Fail(error);
-    const bool stretched = options.target == Target::Stretched;
+    const bool stretched = Presented(options.target);
     HWND window = CreateHostWindow(stretched);
     if (window == nullptr)
         return Fail("cannot create the window (error " + std::to_string(GetLastError()) + ")");
     DirectDrawHost host;
-    if (!host.Open(window, options.target != Target::Offscreen, error))
+    if (!host.Open(window, CooperationFor(options.target), error))
         return Fail(error);
 
     const std::unique_ptr<TimelineWriter> timeline = options.json ? MakeJsonTimeline() : MakeTextTimeline();

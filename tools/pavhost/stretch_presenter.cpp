@@ -25,7 +25,7 @@ StretchPresenter::~StretchPresenter()
 void StretchPresenter::WaitForNextFrame()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    const long next = framesBegun_ + 1;
+    const long next = framesBegun_ + host_.FramesUntilShown();
     frameDone_.wait_for(lock, NextFrameWait, [this, next] { return framesEnded_ >= next; });
 }
 

@@ -1,8 +1,9 @@
 // A video host's presenting: while it lives, a thread presents surface B into the host's
-// window (for --target stretched, the whole screen) once a display frame. It never locks surface B: Wine refuses a Blt from a
-// surface that is locked or has its DC out (DDERR_SURFACEBUSY, at once, DDBLT_WAIT or
-// not), so a frame that meets the plug-in drawing is skipped, and the plug-in's own Lock
-// and GetDC never meet a lock of the presenter's.
+// window (for --target stretched and fullscreen, the whole screen) once a display frame.
+// It never locks surface B: Wine refuses a Blt from a surface that is locked or has its
+// DC out (DDERR_SURFACEBUSY, at once, DDBLT_WAIT or not), so a frame that meets the
+// plug-in drawing is skipped, and the plug-in's own Lock and GetDC never meet a lock of
+// the presenter's.
 #pragma once
 
 #include <condition_variable>
@@ -15,9 +16,9 @@
 constexpr DWORD PresentPeriodMs = 16;
 
 struct PresentCounts {
-    long presented = 0;    // Blts that succeeded
+    long presented = 0;    // frames presented: the Blt (and in full screen the Flip) succeeded
     long skippedBusy = 0;  // frames skipped: surface B was locked or had its DC out
-    long failed = 0;       // Blts refused for any other reason
+    long failed = 0;       // frames refused for any other reason
 };
 
 class StretchPresenter {
@@ -27,8 +28,8 @@ public:
     StretchPresenter(const StretchPresenter &) = delete;
     StretchPresenter &operator=(const StretchPresenter &) = delete;
 
-    // Returns once a frame begun after this call has been presented or skipped (or after
-    // a second): the screen then shows surface B as it is now.
+    // Returns once the frames begun after this call have put surface B as it is now on the
+    // screen (DirectDrawHost::FramesUntilShown), or after a second.
     void WaitForNextFrame();
 
     // Stops the thread after the frame in progress and reports what it did.

@@ -47,7 +47,8 @@ public:
                     summary.screen.spanMs, summary.failedReads);
         if (!summary.checked)
             return;
-        std::printf("check: results, codes in order, holds within %s\n", HoldToleranceText(run.stretched).c_str());
+        std::printf("check: results, codes in order, surfaces and display mode kept, holds within %s\n",
+                    HoldToleranceText(run.stretched).c_str());
         for (const std::string &failure : summary.failures)
             std::printf("check failed: %s\n", failure.c_str());
         if (summary.failures.empty())

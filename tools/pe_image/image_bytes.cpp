@@ -14,6 +14,9 @@ bool TakeOptionalHeader(const ImageBytes &bytes, std::uint64_t offset, Headers &
     if (!bytes.Copy(offset, optional))
         return false;
     headers.sizeOfImage = optional.SizeOfImage;
+    headers.osVersion =
+        static_cast<WORD>(optional.MajorOperatingSystemVersion << 8 | optional.MinorOperatingSystemVersion);
+    headers.subsystemVersion = static_cast<WORD>(optional.MajorSubsystemVersion << 8 | optional.MinorSubsystemVersion);
     headers.directoryCount = optional.NumberOfRvaAndSizes < IMAGE_NUMBEROF_DIRECTORY_ENTRIES
         ? optional.NumberOfRvaAndSizes
         : IMAGE_NUMBEROF_DIRECTORY_ENTRIES;

@@ -53,6 +53,10 @@ struct Headers {
     WORD machine = 0;
     bool pe32Plus = false;
     std::uint64_t sizeOfImage = 0;
+    // The lowest Windows the file says it runs on, as _WIN32_WINNT spells it (0x0501 is
+    // 5.1): the operating system's and the subsystem's version fields.
+    WORD osVersion = 0;
+    WORD subsystemVersion = 0;
     DWORD directoryCount = 0;  // the data directory's entries, at most 16
     IMAGE_DATA_DIRECTORY directories[IMAGE_NUMBEROF_DIRECTORY_ENTRIES] = {};
 
