@@ -6,8 +6,6 @@ cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 native="$build-native"
 bash scripts/build.sh >/dev/null
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j"$(nproc)" --target pavscan >/dev/null
 pavscan="$PWD/$native/bin/pavscan"
 out="$PWD/$build/doc-strip"
 # The picture needs only the lossless recording read as the scenario ran, whatever the rest says.

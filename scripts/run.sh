@@ -17,7 +17,6 @@ case "${1:-win32}" in
 esac
 # Only what the run needs: the DLL and pavhost of one architecture, pavscan natively.
 bash scripts/build.sh "${1:-win32}" PavLum_DD7 pavhost >/dev/null
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j"$(nproc)" --target pavscan >/dev/null
+bash scripts/build.sh native >/dev/null
 echo "Plug-in: $(realpath "$cross/bin/PavLum_DD7.dll")"
 exec bash scripts/run-in-display.sh "$cross" "$native/bin/pavscan" "$cross/run"

@@ -4,13 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 native="$build-native"
-# The capture test runs the native pavscan, built below before the cross tests run.
+# The capture test of the cross builds runs the native pavscan, which this builds as well.
 bash scripts/build.sh -DPAV_NATIVE_PAVSCAN="$PWD/$native/bin/pavscan"
 jobs=$(nproc); [ "$jobs" -ge 4 ] || jobs=4
 status=0
-# The portable parts built natively too; the cross run stays last, so its summary ends the output.
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j"$jobs"
+# The rest of the portable parts natively, with their tests; the cross run stays last, so
+# its summary ends the output.
+bash scripts/build.sh native all
 ctest --test-dir "$native" -j$jobs --output-on-failure --timeout 300 || status=$?
 # Frames without padding in every pixel format, under AddressSanitizer and UBSan: a byte
 # read past a plane fails the run.

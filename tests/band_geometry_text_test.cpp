@@ -66,4 +66,33 @@ TEST(BandGeometryText, NamesEachPresentationAndNothingAtTheTopRows)
     EXPECT_STREQ(FieldName(BandField::Bottom), "bottom");
 }
 
+// A band a hair above row 0, as a fit places it, is at row 0 in every number: no "-0".
+TEST(BandGeometryText, AValueThatRoundsToZeroHasNoSign)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char *text;
+    } numbers[] = {
+        {-0.046, 0, "0"},        {-0.5, 0, "0"},         {-0.0, 2, "0.00"},  {-0.004, 2, "0.00"},
+        {-0.00004, 4, "0.0000"}, {0, 1, "0.0"},          {-0.05, 1, "-0.1"}, {-1.5, 0, "-2"},
+        {-10, 0, "-10"},         {-100.04, 1, "-100.0"}, {60.4, 1, "60.4"},  {2.125, 2, "2.12"},
+    };
+    for (const auto &n : numbers)
+        EXPECT_EQ(Decimal(n.value, n.decimals), n.text) << n.value << " to " << n.decimals;
+
+    const struct {
+        band::BandGeometry at;
+        const char *compact, *where;
+    } places[] = {
+        {{-0.046, 1, 0, 0}, "row -0.05, 1.00 px/row", "1.00 pixels a row from row 0"},
+        {{-0.046, 2, 0, 0}, "row -0.05, 2.00 px/row", "2.00 pixels a row from row 0"},
+        {{-0.004, 1.5, 0, 0}, "row 0.00, 1.50 px/row", "1.50 pixels a row from row 0"},
+    };
+    for (const auto &p : places) {
+        EXPECT_EQ(CompactGeometry(p.at), p.compact) << p.at.top;
+        EXPECT_EQ(UnseenAtTheTop(p.at).rfind(std::string(p.where) + ": ", 0), 0u) << UnseenAtTheTop(p.at);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -10,19 +11,12 @@ namespace {
 // about 1%: finer differences are the fit's, not the presentation's.
 constexpr double RowPrecision = 0.15, PitchPrecision = 0.02;
 
-std::string Printed(const char *format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 // A whole row (a bar's height, most often) within the search's precision, without
 // decimals: "0", "60"; otherwise to a tenth: "12.5".
 std::string RowNumber(double row)
 {
     const bool whole = std::fabs(row - std::round(row)) < RowPrecision;
-    return Printed(whole ? "%.0f" : "%.1f", whole ? std::round(row) : row);
+    return whole ? Decimal(std::round(row), 0) : Decimal(row, 1);
 }
 
 // Left 0 and right 0: the whole width, which names no columns.
@@ -55,7 +49,7 @@ std::string WhereTheBandWas(const band::BandGeometry &at)
     // are all there is to say.
     const bool onlyTheFit = !scaled && !belowBar && !Narrowed(at) && at.field == band::BandField::Whole;
     if (scaled || onlyTheFit)
-        parts.push_back(Printed("%.2f pixels a row from row ", at.pitch) + RowNumber(at.top));
+        parts.push_back(Decimal(at.pitch, 2) + " pixels a row from row " + RowNumber(at.top));
     else if (belowBar)
         parts.push_back("below a bar, from row " + RowNumber(at.top));
     if (Narrowed(at))
@@ -68,6 +62,16 @@ std::string WhereTheBandWas(const band::BandGeometry &at)
 
 }  // namespace
 
+std::string Decimal(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    // A band a hair above row 0 is at row 0: the sign of a value that rounds to nothing
+    // says nothing.
+    const bool zero = std::strspn(text + 1, "0.") == std::strlen(text + 1);
+    return text + (text[0] == '-' && zero ? 1 : 0);
+}
+
 bool AtTheTopRows(const band::BandGeometry &at)
 {
     return at.top == 0 && at.pitch == 1 && !Narrowed(at) && at.field == band::BandField::Whole;
@@ -75,7 +79,7 @@ bool AtTheTopRows(const band::BandGeometry &at)
 
 std::string CompactGeometry(const band::BandGeometry &at)
 {
-    std::string text = Printed("row %.2f", at.top) + Printed(", %.2f px/row", at.pitch);
+    std::string text = "row " + Decimal(at.top, 2) + ", " + Decimal(at.pitch, 2) + " px/row";
     if (Narrowed(at))
         text += ", " + Columns(at, "-");
     return text;

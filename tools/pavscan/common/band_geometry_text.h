@@ -6,6 +6,10 @@
 
 #include "band_decoder.h"
 
+// `value` with `decimals` places as printf writes it, yet never "-0" nor "-0.00": a value
+// that rounds to zero has no sign. Every number of a band's place goes through it.
+std::string Decimal(double value, int decimals);
+
 // Whether the band was read where a device built to the letter reads it: the picture's own
 // 16 top rows, one pixel each, across the whole width, the frame as it stands.
 bool AtTheTopRows(const band::BandGeometry &at);

@@ -39,10 +39,7 @@ public:
             }
             progress_.Clear();
             printer_.Sighting(sighting);
-            if (sighting.kind != band::SightingKind::Code)
-                ++transitions_;
-            else
-                AddCode(sighting);
+            Count(sighting);
         }
     }
 
@@ -50,6 +47,16 @@ public:
     {
         holding_ = false;
         Add(held_);
+        held_.clear();
+    }
+
+    // A still's report stands in for its timeline: its sightings are only counted, so
+    // that --expect judges them as it does when they are printed.
+    void ReleaseUnprinted()
+    {
+        holding_ = false;
+        for (const band::Sighting &sighting : held_)
+            Count(sighting);
         held_.clear();
     }
 
@@ -61,6 +68,14 @@ public:
     TimelinePrinter &printer() { return printer_; }
 
 private:
+    void Count(const band::Sighting &sighting)
+    {
+        if (sighting.kind != band::SightingKind::Code)
+            ++transitions_;
+        else
+            AddCode(sighting);
+    }
+
     void AddCode(const band::Sighting &sighting)
     {
         if (++codeCount_ <= static_cast<long>(kept_))
@@ -123,7 +138,10 @@ public:
         ExitStatus status = NoCode;
         if (reportStill_ && frames_ == 1) {
             PrintBandReport(stdout, *firstReading_);
-            status = firstReading_->code == band::Code::None ? NoCode : CodeFound;
+            if (options_.expected)
+                status = PrintStillVerdict();
+            else
+                status = firstReading_->code == band::Code::None ? NoCode : CodeFound;
         } else if (frames_ > 0 || !failure_) {  // nothing read and no failure: stopped at once
             timeline_.Release();
             status = PrintSummary();
@@ -164,7 +182,7 @@ private:
         progress_.Update(time);
     }
 
-    ExitStatus PrintSummary()
+    ScanSummary Summarized() const
     {
         const std::vector<band::Sighting> &codes = timeline_.codes();
         ScanSummary summary{timeline_.codeCount(),
@@ -179,9 +197,29 @@ private:
             const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
             summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
         }
-        timeline_.printer().Summary(summary);
+        return summary;
+    }
+
+    static ExitStatus StatusOf(const ScanSummary &summary)
+    {
         const bool matched = summary.expectDifference ? summary.expectDifference->empty() : summary.codeCount > 0;
         return matched ? CodeFound : NoCode;
+    }
+
+    ExitStatus PrintSummary()
+    {
+        const ScanSummary summary = Summarized();
+        timeline_.printer().Summary(summary);
+        return StatusOf(summary);
+    }
+
+    // After a still's report, the --expect verdict as a video's summary ends with it.
+    ExitStatus PrintStillVerdict()
+    {
+        timeline_.ReleaseUnprinted();
+        const ScanSummary summary = Summarized();
+        timeline_.printer().Verdict(summary);
+        return StatusOf(summary);
     }
 
     bool WriteStrip() const

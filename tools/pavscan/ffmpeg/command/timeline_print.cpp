@@ -46,10 +46,10 @@ std::string CodesText(const ScanSummary &summary)
 // band as wide as the picture.
 std::string JsonGeometry(const band::BandGeometry &at)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, "{\"top\":%.4f,\"pitch\":%.4f,\"left\":%d,\"right\":", at.top, at.pitch, at.left);
     const std::string right = at.right == 0 ? "null" : std::to_string(at.right);
-    return text + right + ",\"field\":\"" + band::FieldName(at.field) + "\"}";
+    return "{\"top\":" + Decimal(at.top, 4) + ",\"pitch\":" + Decimal(at.pitch, 4) +
+        ",\"left\":" + std::to_string(at.left) + ",\"right\":" + right + ",\"field\":\"" + band::FieldName(at.field) +
+        "\"}";
 }
 
 // " geometry: row 0.00, 2.13 px/row, columns 32-223 field: top" away from the top rows; nothing
@@ -141,11 +141,16 @@ void TimelinePrinter::Summary(const ScanSummary &summary)
         if (summary.awayFromTop)
             std::fprintf(out_, "geometry%s: %s\n", AwayFromTopShare(summary).c_str(),
                          Remark(*summary.awayFromTop).c_str());
-        if (summary.expectDifference && summary.expectDifference->empty())
-            std::fprintf(out_, "expect passed: %s in order, each held as expected\n",
-                         Counted(summary.codeCount, "code").c_str());
-        else if (summary.expectDifference)
-            std::fprintf(out_, "expect failed: %s\n", summary.expectDifference->c_str());
+        Verdict(summary);
     }
     std::fflush(out_);
+}
+
+void TimelinePrinter::Verdict(const ScanSummary &summary)
+{
+    if (summary.expectDifference && summary.expectDifference->empty())
+        std::fprintf(out_, "expect passed: %s in order, each held as expected\n",
+                     Counted(summary.codeCount, "code").c_str());
+    else if (summary.expectDifference)
+        std::fprintf(out_, "expect failed: %s\n", summary.expectDifference->c_str());
 }

@@ -29,6 +29,9 @@ public:
 
     void Sighting(const band::Sighting &sighting);
     void Summary(const ScanSummary &summary);
+    // Text only, the summary's last line: "expect passed: ..." or "expect failed: ...",
+    // nothing without --expect.
+    void Verdict(const ScanSummary &summary);
 
 private:
     std::FILE *out_;
