@@ -14,8 +14,7 @@ WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null || true
 bash bench/overlay_load.sh "$build"
 # The portable parts' benchmarks run natively, in the native build scripts/test.sh makes.
 native="$build-native"
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j"$(nproc)" --target band_detector_bench band_search_bench pavscan peak_memory >/dev/null
+bash scripts/build.sh native band_detector_bench band_search_bench pavscan peak_memory >/dev/null
 "$native/bin/band_detector_bench"
 "$native/bin/band_search_bench"
 bash bench/pavscan_speed.sh "$native"

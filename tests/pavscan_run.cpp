@@ -84,6 +84,15 @@ PavscanRun PavscanInterrupted(const std::string &arguments, const std::string &n
                      name);
 }
 
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 int RunCommand(const std::string &command)
 {
     return Run(command).exitStatus;

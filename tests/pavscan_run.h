@@ -3,6 +3,7 @@
 
 #include <ios>
 #include <string>
+#include <vector>
 
 struct PavscanRun {
     int exitStatus;
@@ -20,6 +21,9 @@ PavscanRun Pavscan(const std::string &arguments, const std::string &name, const 
 // with `feed`, reading that command's output through a named pipe.
 PavscanRun PavscanInterrupted(const std::string &arguments, const std::string &name, double seconds,
                               const std::string &feed = "");
+
+// The lines of pavscan's output, without their line ends.
+std::vector<std::string> Lines(const std::string &text);
 
 // Any command through the shell; its exit status.
 int RunCommand(const std::string &command);

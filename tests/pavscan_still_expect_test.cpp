@@ -2,7 +2,6 @@
 // summary ends with in text, the same verdict in the JSON summary, and one exit status.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,15 +9,6 @@
 #include "pavscan_run.h"
 
 namespace {
-
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 bool EndsWith(const std::string &text, const std::string &end)
 {

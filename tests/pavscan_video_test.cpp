@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,15 +92,6 @@ std::string MakeVideo(const std::string &file, const std::string &encoding, int 
         "x" + std::to_string(Height) + " -r " + std::to_string(Rate) + " -i " + raw + " " + encoding + " " + file;
     EXPECT_EQ(RunCommand(command), 0) << command;
     return file;
-}
-
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The number after `key` in a timeline line, e.g. Field(line, "duration:").

@@ -47,6 +47,12 @@ std::string CodeDifference(const Expectation &expected, const std::vector<CodeSi
             return {};
     } else if (seen.size() == 1 && seen[0].code == expected.code) {
         HoldTolerance tolerance = ToleranceFor(expected.place, presented);
+        // Where surface B is the primary surface, each of the plug-in's Locks and DCs of it
+        // goes through the screen (under Wine about 58 ms, several times that on a busy
+        // machine), and the closing fill reaches the screen the way the code did: the hold
+        // may also run over by as long as its code took to appear (seen under twice as many
+        // busy threads as cores: 264 ms over where the code took 176 ms to appear, while
+        // offscreen holds ran at most 36 ms over).
         if (onScreen && expected.place == HoldPlace::Surface)
             tolerance.lateMs += seen[0].atMs;
         if (HoldMatches(seen[0], expected, tolerance))

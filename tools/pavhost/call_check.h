@@ -26,12 +26,6 @@ constexpr double MeasuringEarlyMs = 5;
 // which ends no earlier than asked and promises no latest end. 100 ms late is pavhost's
 // slack for a busy machine waking the sleeping thread late; beyond it, the check fails.
 constexpr HoldTolerance SurfaceHoldTolerance = {MeasuringEarlyMs, 100};
-// Where surface B is the primary surface, each of the plug-in's Locks and DCs of it goes
-// through the screen (under Wine about 58 ms, several times that on a busy machine), and
-// the closing fill reaches the screen the way the code did: a hold there may also run
-// over by as long as its code took to appear after the call began (seen on 15 cores
-// under twice as many busy threads: 264 ms over where the code took 176 ms to appear,
-// while offscreen holds ran at most 36 ms over).
 
 // In the overlay window the hold is the window's timer, from the end of the drawing; should
 // the timer or the drawing message not come, the plug-in ends the hold itself OverlayGraceMs
