@@ -1,0 +1,40 @@
+// Where rows could start: takes the normalised rows, gives the trains of peaks that the
+// band's coloured rows 0, 2, .. 12 would make, each with the rough placement it gives, and
+// the sharp placement its edges give where a scaler left them sharp.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "measured_rows.h"
+
+namespace band::search {
+
+// A row brighter than this (luma, 0-1) may be one of the band's coloured rows.
+inline constexpr double MinPeakLuma = 0.05;
+
+// Rows 0, 2, .. 12 of every code are coloured and the rows between them black: seven peaks
+// spaced two code rows apart give the band's top and pitch roughly.
+inline constexpr int TrainPeaks = 7;
+
+struct Train {
+    Placement rough;
+    std::array<double, TrainPeaks> peaks;  // the coloured rows' centres
+};
+
+// The centres of the rows brighter than both neighbours (a run of rows within PeakFlatness
+// of its first counts as one, so that coding noise splits no row stretched over several),
+// in picture rows; rows that are not one colour break the runs.
+std::vector<double> PeakCentres(const Rows &rows);
+
+// The trains among `peaks`, as PeakCentres gives them, spaced as a band's coloured rows and
+// fitting within a picture `rows` rows tall, each with the rough placement it gives.
+std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows);
+
+// The placement that keeps the farthest of the train's edges nearest to where it puts
+// that edge: where a scaler left the edges sharp, it lies within half a row of each, a
+// narrow range that a fit stepping from a rough placement may step over.
+std::optional<Placement> SharpPlacement(const Rows &rows, const Train &train);
+
+}  // namespace band::search

@@ -1,0 +1,249 @@
+#include "drawn_rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace band::search {
+namespace {
+
+// Every code row must make up this much of some picture row compared: a row the scaler
+// dropped cannot be vouched for.
+constexpr double MinRowShare = 0.5;
+// A scaler that converts to 4:2:0 as it scales draws each chroma row from the code rows
+// about it; each code row must make up this much of some chroma row, or its colour is
+// vouched for by luma alone (a nearest-neighbour scaler at one row a code row samples
+// only the black rows' chroma). A pair's own mean gives each row a half.
+constexpr double MinChromaShare = 0.3;
+
+// The source rows just below the band as the picture shows them where they landed, for a
+// chroma kernel that reaches them from the band's last rows.
+std::vector<Triple> RowsBelow(const Rows &rows, Placement placement, Kernel kernel)
+{
+    constexpr int MostRowsBelow = 8;
+    const int reach = static_cast<int>(std::ceil(KernelReach(kernel, placement.pitch / 2))) + 1;
+    std::vector<Triple> below;
+    for (int k = 0; k < std::min(reach, MostRowsBelow); ++k) {
+        const int row = static_cast<int>(std::floor(placement.top + (BandRows + k + 0.5) * placement.pitch));
+        if (row >= static_cast<int>(rows.normalised.size()))
+            break;
+        below.push_back(YCbCrToRgb(rows.normalised[row], rows.interpretation.matrix));
+    }
+    return below;
+}
+
+// A 4:2:0 filter's weights on the rows about a pair, from ChromaReach - 1 rows above its
+// top row to ChromaReach rows below it, normalised.
+using PairWeights = std::array<double, 2 * ChromaReach>;
+
+PairWeights PairWeightsOf(Kernel filter)
+{
+    PairWeights weights{};
+    double sum = 0;
+    for (int i = 0; i < 2 * ChromaReach; ++i)
+        sum += weights[i] = KernelWeight(filter, (i - (ChromaReach - 1) - 0.5) / 2);
+    for (double &weight : weights)
+        weight /= sum;
+    return weights;
+}
+
+const PairWeights &FilterWeights(Kernel filter)
+{
+    static const PairWeights weights[] = {PairWeightsOf(Kernel::Nearest), PairWeightsOf(Kernel::Bilinear),
+                                          PairWeightsOf(Kernel::Bicubic)};
+    return weights[static_cast<int>(filter)];
+}
+
+}  // namespace
+
+std::uint16_t CodeRowsMakingUp(const DrawnRow &drawn, double share)
+{
+    std::uint16_t codeRows = 0;
+    for (int k = 0; k < BandRows; ++k)
+        if (drawn.weights[k] >= share)
+            codeRows = static_cast<std::uint16_t>(codeRows | 1u << k);
+    return codeRows;
+}
+
+DrawnRows::DrawnRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
+                     int first, int last)
+    : rows_(rows), codeRows_(codeRows), placement_(placement), kernel_(kernel),
+      above_(placement.barAdded        ? AboveBand::AddedBar
+                 : placement.top < 0.5 ? AboveBand::FirstRow
+                                       : AboveBand::Black),
+      last_(last), pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1),
+      blocks_(pairs_ && kernel == Kernel::Nearest),
+      from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
+{
+    const int end = (pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1;
+    if (rows.predictions != nullptr) {
+        prediction_ = &rows.predictions->At(
+            {codeRows.data(), placement.top, placement.pitch, placement.barAdded, kernel, rows.interpretation.matrix},
+            from_, end);
+    } else {
+        Predictions::Start(own_.emplace(), from_, end);
+        prediction_ = &*own_;
+    }
+}
+
+PairChroma DrawnRows::BlockMean(int row, Kernel filter) const
+{
+    PairChroma mean{0, 0, 0};
+    for (int pair = BlockOf(row); pair < BlockOf(row) + CodedBlockRows; pair += 2) {
+        const PairChroma chroma = Filtered(pair, filter);
+        mean.cb += chroma.cb * 2 / CodedBlockRows;
+        mean.cr += chroma.cr * 2 / CodedBlockRows;
+        mean.unknownWeight = std::max(mean.unknownWeight, chroma.unknownWeight);
+    }
+    return mean;
+}
+
+PairChroma DrawnRows::Filtered(int row, Kernel filter) const
+{
+    if (kernel_ == Kernel::LowpassOf420)
+        return LowpassedPairs(row, filter);
+    // Above the rows below the band, the chroma is the prediction's alone.
+    const std::size_t index = static_cast<std::size_t>(((row & ~1) - (from_ & ~1)) / 2);
+    std::optional<PairChroma> *kept = (row & ~1) + ChromaReach <= last_ && index < prediction_->filtered.size()
+        ? &prediction_->filtered[index][static_cast<int>(filter)]
+        : nullptr;
+    if (kept != nullptr && *kept)
+        return **kept;
+    const PairWeights &weights = FilterWeights(filter);
+    PairChroma pair{0, 0, 0};
+    const int count = static_cast<int>(rows_.measured.size());
+    for (int i = 0; i < 2 * ChromaReach; ++i) {
+        const int at = (row & ~1) - ChromaReach + 1 + i;
+        const bool measured = at > last_;
+        readBelow_ = readBelow_ || measured;
+        const Triple &ycbcr =
+            measured ? rows_.normalised[std::clamp(at, 0, count - 1)] : prediction_->ycbcr[at - from_];
+        pair.cb += weights[i] * ycbcr[1];
+        pair.cr += weights[i] * ycbcr[2];
+        pair.unknownWeight += std::fabs(weights[i]) * (measured ? 0 : prediction_->drawn[at - from_].unknownWeight);
+    }
+    if (kept != nullptr)
+        *kept = pair;
+    return pair;
+}
+
+PairChroma DrawnRows::LowpassedPairs(int row, Kernel filter) const
+{
+    const int pair = row >> 1;
+    PairChroma blurred{0, 0, 0};
+    for (const auto &[at, weight] :
+         {std::pair{pair < 2 ? pair : pair - 1, 0.25}, std::pair{pair, 0.5}, std::pair{pair + 1, 0.25}}) {
+        const PairChroma source = UnblurredPair(at, filter);
+        blurred.cb += weight * source.cb;
+        blurred.cr += weight * source.cr;
+        blurred.unknownWeight += weight * source.unknownWeight;
+    }
+    return blurred;
+}
+
+PairChroma DrawnRows::UnblurredPair(int pair, Kernel filter) const
+{
+    const PairWeights &weights = FilterWeights(filter);
+    const int count = static_cast<int>(rows_.measured.size());
+    PairChroma chroma{0, 0, 0};
+    for (int i = 0; i < 2 * ChromaReach; ++i) {
+        const int at = std::clamp(2 * pair - ChromaReach + 1 + i, 0, count - 1);
+        Triple ycbcr = rows_.normalised[at];
+        readBelow_ = readBelow_ || at > last_;
+        if (at <= last_) {
+            const DrawnRow source = DrawRow(codeRows_, {placement_.top, 1}, Kernel::Nearest, above_, at);
+            ycbcr = RgbToYCbCr(source.rgb, rows_.interpretation.matrix);
+            chroma.unknownWeight += std::fabs(weights[i]) * source.unknownWeight;
+        }
+        chroma.cb += weights[i] * ycbcr[1];
+        chroma.cr += weights[i] * ycbcr[2];
+    }
+    return chroma;
+}
+
+PairChroma DrawnRows::Scaled(int row)
+{
+    const int pair = row >> 1;
+    const std::size_t index = static_cast<std::size_t>(pair - (from_ >> 1));
+    std::vector<ScaledPair> &pairs = prediction_->scaledPairs[rows_.interpretation.limitedRange];
+    ScaledPair unkept;
+    ScaledPair &scaled = index < pairs.size() ? pairs[index] : unkept;
+    // Drawn for this frame, or drawn of the code alone, or of rows below the band that
+    // have not changed since.
+    const bool holds = scaled.frame >= 0 &&
+        (!scaled.readsBelow || rows_.predictions == nullptr || rows_.predictions->StillHoldsBelow(scaled.frame, last_));
+    if (!holds)
+        scaled = DrawScaled(pair, index);
+    readBelow_ = readBelow_ || scaled.readsBelow;
+    scaledRows_ = scaled.codeRows;
+    return scaled.chroma;
+}
+
+ScaledPair DrawnRows::DrawScaled(int pair, std::size_t index)
+{
+    const Placement half{placement_.top / 2, placement_.pitch / 2};
+    std::optional<DrawnRow> unknownBelow;
+    std::optional<DrawnRow> &kept = index < prediction_->scaled.size() ? prediction_->scaled[index] : unknownBelow;
+    if (!kept)
+        kept = DrawRow(codeRows_, half, kernel_, above_, pair);
+    // Only a pair whose kernel reaches below the band takes in the rows there.
+    std::optional<DrawnRow> reaching;
+    if (kept->unknownWeight != 0) {
+        if (!below_)
+            below_ = RowsBelow(rows_, placement_, kernel_);
+        reaching = DrawRow(codeRows_, half, kernel_, above_, pair, *below_);
+    }
+    const DrawnRow &drawn = reaching ? *reaching : *kept;
+    const Triple ycbcr = RgbToYCbCr(drawn.unclipped, rows_.interpretation.matrix);
+    return {{ycbcr[1], ycbcr[2], drawn.unknownWeight},
+            CodeRowsMakingUp(drawn, MinChromaShare),
+            reaching.has_value(),
+            rows_.predictions != nullptr ? rows_.predictions->frame : 0};
+}
+
+Clearest DrawnRows::ClearestOf(const std::bitset<MostRowsCompared> &compared)
+{
+    if (rows_.predictions != nullptr && prediction_->clearestOf == compared)
+        return prediction_->clearest;
+    std::array<double, BandRows> shares{};
+    Clearest clearest;
+    for (int row = last_; row > last_ - MostRowsCompared && row >= from_; --row)
+        if (compared[static_cast<std::size_t>(last_ - row)]) {
+            const DrawnRow &drawn = Row(row);
+            for (int k = 0; k < BandRows; ++k)
+                if (drawn.weights[k] >= shares[k]) {
+                    shares[k] = drawn.weights[k];
+                    clearest.row[k] = row;
+                }
+        }
+    clearest.everyRowSeen =
+        std::all_of(shares.begin(), shares.end(), [](double share) { return share >= MinRowShare; });
+    if (rows_.predictions != nullptr) {
+        prediction_->clearestOf = compared;
+        prediction_->clearest = clearest;
+    }
+    return clearest;
+}
+
+PairChroma DrawnRows::ScaledBlockMean(int row)
+{
+    PairChroma mean{0, 0, 0};
+    for (int pair = BlockOf(row); pair < BlockOf(row) + CodedBlockRows; pair += 2) {
+        const PairChroma chroma = Scaled(pair);
+        mean.cb += chroma.cb * 2 / CodedBlockRows;
+        mean.cr += chroma.cr * 2 / CodedBlockRows;
+        mean.unknownWeight = std::max(mean.unknownWeight, chroma.unknownWeight);
+    }
+    return mean;
+}
+
+void DrawnRows::Draw(int row)
+{
+    const int count = static_cast<int>(rows_.measured.size());
+    const int inPicture = std::clamp(row, 0, count - 1), at = row - from_;
+    Prediction &prediction = *prediction_;
+    prediction.drawn[at] = DrawRow(codeRows_, placement_, kernel_, above_, inPicture);
+    prediction.ycbcr[at] = RgbToYCbCr(prediction.drawn[at].rgb, rows_.interpretation.matrix);
+    prediction.unclipped[at] = RgbToYCbCr(prediction.drawn[at].unclipped, rows_.interpretation.matrix);
+}
+
+}  // namespace band::search

@@ -1,0 +1,24 @@
+// What a fit tells: takes the best fit about a placement, gives whether it reads its code
+// clearly, or only leaves it possible (doubtful), whether bars stand beside the band it
+// places, and the reading it reports.
+#pragma once
+
+#include "band_decoder.h"
+#include "refined_fit.h"
+
+namespace band::search {
+
+bool Clear(const Found &found);
+bool Doubtful(const Found &found);
+
+// The band's rows with bars, not picture, beside them; `inset` how far inside the bars
+// the rows were measured.
+bool BarsBeside(const Rows &rows, const Found &found, int inset);
+
+void Report(const Rows &rows, const Found &found, BandReading &reading);
+
+// A doubtful fit as the top rows report doubt: no code; each code row matched to its
+// colour, but where it makes up a row beyond the tolerances, only not ruled out.
+void ReportDoubtful(const Rows &rows, const Found &found, BandReading &reading);
+
+}  // namespace band::search
