@@ -90,7 +90,7 @@ bool CouldSpellCode(const MeasuredRows &rows, int wanted, int uniformRows)
 // One way to read the rows: their levels, their matrix, and for RGB whether it is taken
 // as converted from 4:2:0, each row pair's chroma shared.
 struct Levels {
-    bool limitedRange;
+    SampleLevels levels;
     Matrix matrix;
     bool rgbFrom420;
 };
@@ -121,7 +121,7 @@ Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, Level
     for (int row = 0; row < rows.count && result.totalDistance <= giveUpAbove; row += pairs ? 2 : 1) {
         // Normalised as they are reached: most readings are given up after a row or two.
         for (int r = row; r < std::min(rows.count, row + (pairs ? 2 : 1)); ++r)
-            normalised[r] = Normalise(rows.rows[r].values, picture.model, picture.depth, levels.limitedRange);
+            normalised[r] = Normalise(rows.rows[r].values, picture.model, picture.depth, levels.levels);
         const int earlier = pairs && row + 1 >= rows.count ? -1 : EarlierAlike(normalised, row, pairs ? 2 : 1);
         if (earlier >= 0) {
             result.matches[row] = result.matches[earlier];
@@ -135,8 +135,9 @@ Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, Level
         } else {
             const bool hasBottom = row + 1 < rows.count;
             const Triple &top = normalised[row], &bottom = normalised[hasBottom ? row + 1 : row];
-            const PairYCbCr pair = levels.rgbFrom420 ? PairFromRgb(top, bottom, hasBottom, levels.matrix)
-                                                     : PairYCbCr{top[0], bottom[0], top[1], top[2]};
+            const PairYCbCr pair = levels.rgbFrom420
+                ? PairFromRgb(top, bottom, hasBottom, levels.matrix, RailsOf(levels.levels, picture.depth))
+                : PairYCbCr{top[0], bottom[0], top[1], top[2]};
             const PairMatch match =
                 MatchYCbCrPair(pair.yTop, hasBottom ? pair.yBottom : 0, hasBottom, pair.cb, pair.cr, levels.matrix);
             result.matches[row] = match.top;
@@ -152,23 +153,29 @@ Interpretation Interpret(const Picture &picture, const MeasuredRows &rows, Level
 
 // The readings to choose among.
 struct Choices {
-    std::vector<bool> limitedRanges;
+    std::vector<SampleLevels> levels;
     std::vector<Matrix> matrices;
     bool rgbFrom420;
 
     bool operator==(const Choices &other) const
     {
-        return limitedRanges == other.limitedRanges && matrices == other.matrices && rgbFrom420 == other.rgbFrom420;
+        return levels == other.levels && matrices == other.matrices && rgbFrom420 == other.rgbFrom420;
     }
 };
 
+SampleLevels LevelsTagged(Range range)
+{
+    return range == Range::Limited ? SampleLevels::Limited : SampleLevels::Full;
+}
+
 // Ties keep the usual choice for the model: full range for RGB, video levels and BT.709
 // for Y'CbCr.
-std::vector<bool> RangesOf(const Picture &picture, bool tagOnly)
+std::vector<SampleLevels> RangesOf(const Picture &picture, bool tagOnly)
 {
     if (picture.range != Range::Unknown && tagOnly)
-        return {picture.range == Range::Limited};
-    return picture.model == ColourModel::YCbCr ? std::vector<bool>{true, false} : std::vector<bool>{false, true};
+        return {LevelsTagged(picture.range)};
+    return picture.model == ColourModel::YCbCr ? std::vector<SampleLevels>{SampleLevels::Limited, SampleLevels::Full}
+                                               : std::vector<SampleLevels>{SampleLevels::Full, SampleLevels::Limited};
 }
 
 std::vector<Matrix> MatricesOf(const Picture &picture, bool tagOnly)
@@ -193,23 +200,17 @@ Choices OpenChoices(const Picture &picture)
             ycbcr ? MatricesOf(picture, picture.matrixForced) : std::vector<Matrix>{Matrix::Unknown}, false};
 }
 
-// RGB as converted from 4:2:0: conversions write full-range RGB, in either matrix.
-Choices RgbFrom420Choices(const Picture &picture)
-{
-    const bool fullAllowed = !picture.rangeForced || picture.range != Range::Limited;
-    return {fullAllowed ? std::vector<bool>{false} : std::vector<bool>{}, MatricesOf(picture, picture.matrixForced),
-            true};
-}
-
 // Of the choices, the reading under which the rows, taken together, lie nearest the
-// palette (the first of equals); none without choices.
-Interpretation BestInterpretation(const Picture &picture, const MeasuredRows &rows, const Choices &choices)
+// palette (the first of equals); where none lies nearer than `giveUpAbove`, none, at that
+// distance.
+Interpretation BestInterpretation(const Picture &picture, const MeasuredRows &rows, const Choices &choices,
+                                  double giveUpAbove = std::numeric_limits<double>::infinity())
 {
-    Interpretation best{{false, Matrix::Unknown, false}, {}, std::numeric_limits<double>::infinity()};
-    for (bool limitedRange : choices.limitedRanges)
+    Interpretation best{{SampleLevels::Full, Matrix::Unknown, false}, {}, giveUpAbove};
+    for (SampleLevels levels : choices.levels)
         for (Matrix matrix : choices.matrices) {
             const Interpretation candidate =
-                Interpret(picture, rows, {limitedRange, matrix, choices.rgbFrom420}, best.totalDistance);
+                Interpret(picture, rows, {levels, matrix, choices.rgbFrom420}, best.totalDistance);
             if (candidate.totalDistance < best.totalDistance)
                 best = candidate;
         }
@@ -224,9 +225,10 @@ BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const In
                         {},
                         picture.model,
                         picture.depth,
-                        levels.limitedRange,
+                        levels.levels == SampleLevels::Limited,
                         levels.matrix,
                         levels.rgbFrom420 || (picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1)};
+    reading.stretchedTwice = levels.levels == SampleLevels::StretchedTwice;
     reading.rows.reserve(BandRows);
     for (int row = 0; row < rows.count; ++row) {
         const PaletteMatch &match = interpretation.matches[row];
@@ -241,6 +243,35 @@ BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const In
     }
     reading.code = spell(reading);
     return reading;
+}
+
+// A code read at full range gives way to one read at other levels only where these bring
+// the rows at most this share as far from the palette (as a row matches a colour only at
+// half the distance of the next).
+constexpr double ClearlyNearerShare = 0.5;
+
+// RGB as converted from 4:2:0, in either matrix: as conversions write it, at full range;
+// and as one that took video levels for full range (black at 16, white at 235) or one whose
+// full-range RGB a display took for video levels and stretched again, only where the rows
+// lie nearer the palette so, and clearly nearer where full range reads a code: a picture at
+// full range may lie a little nearer other levels by chance, and a wrong band's rows,
+// pulled apart by a stretch, may come to spell a code there. The user's range leaves only
+// its own levels. Where no reading spells a code, the one at full range.
+BandReading ReadRgbFrom420(const Picture &picture, const MeasuredRows &rows, Speller spell)
+{
+    const std::vector<Matrix> matrices = MatricesOf(picture, picture.matrixForced);
+    if (picture.rangeForced && picture.range != Range::Unknown)
+        return ReadingOf(picture, rows,
+                         BestInterpretation(picture, rows, {{LevelsTagged(picture.range)}, matrices, true}), spell);
+    const Interpretation full = BestInterpretation(picture, rows, {{SampleLevels::Full}, matrices, true});
+    BandReading atFull = ReadingOf(picture, rows, full, spell);
+    const double nearer = full.totalDistance * (atFull.code != Code::None ? ClearlyNearerShare : 1);
+    const Interpretation other = BestInterpretation(
+        picture, rows, {{SampleLevels::Limited, SampleLevels::StretchedTwice}, matrices, true}, nearer);
+    if (other.totalDistance >= nearer)
+        return atFull;
+    BandReading atOther = ReadingOf(picture, rows, other, spell);
+    return atOther.code != Code::None ? atOther : atFull;
 }
 
 // The code all 16 rows spell as the plug-in paints them.
@@ -261,6 +292,13 @@ const char *MatrixName(Matrix matrix)
     default:
         return "unknown";
     }
+}
+
+SampleLevels LevelsOf(const BandReading &reading)
+{
+    if (reading.stretchedTwice)
+        return SampleLevels::StretchedTwice;
+    return reading.limitedRange ? SampleLevels::Limited : SampleLevels::Full;
 }
 
 const char *FieldName(BandField field)
@@ -312,9 +350,8 @@ BandReading ReadRows(const Picture &picture, int wanted, int uniformRows, Spelle
             if (reading.code != Code::None)
                 return reading;
         }
-        const Choices rgbFrom420 = RgbFrom420Choices(picture);
-        if (picture.model == ColourModel::Rgb && !rgbFrom420.limitedRanges.empty()) {
-            BandReading reading = ReadingOf(picture, rows, BestInterpretation(picture, rows, rgbFrom420), spell);
+        if (picture.model == ColourModel::Rgb) {
+            BandReading reading = ReadRgbFrom420(picture, rows, spell);
             if (reading.code != Code::None)
                 return reading;
         }

@@ -27,6 +27,12 @@ enum class ColourModel { Rgb, YCbCr };
 // Unknown: the decoder reads the rows both ways and keeps the one they fit better.
 enum class Matrix { Unknown, Bt601, Bt709 };
 enum class Range { Unknown, Limited, Full };
+// The levels a picture's samples were read at: full range uses every code value; video
+// levels put black at 16 and full intensity at 235 (chroma 16-240 about 128), scaled up
+// with the depth. RGB stretched twice was at full range when a display or capture took it
+// for video levels and stretched it again: 16-235 spread over every code value, what lay
+// beyond clipped.
+enum class SampleLevels { Full, Limited, StretchedTwice };
 
 // Where one colour component's samples lie: sample x of row y starts at
 // top + y * stride + x * step, is `bytes` wide (2: a little-endian word) and holds its
@@ -101,6 +107,9 @@ struct BandReading {
     // 4:2:0, or RGB converted from it: each row pair was decided together.
     bool chromaPerRowPair;
     BandGeometry geometry = {0, 1, 0, 0};  // the picture's own top rows unless found elsewhere
+    // RGB read as full range that a display or capture stretched again as if it were video
+    // levels (16-235 spread over 0-255, the rest clipped); limitedRange is then false.
+    bool stretchedTwice = false;
 };
 
 // The code the top 16 rows spell: as the plug-in paints them; as a frame woven from two
@@ -117,6 +126,9 @@ BandReading ReadBand(const PixelRows &picture);
 
 // "BT.601", "BT.709", "unknown".
 const char *MatrixName(Matrix matrix);
+
+// The levels `reading` took its samples at.
+SampleLevels LevelsOf(const BandReading &reading);
 
 // "whole", "top", "bottom".
 const char *FieldName(BandField field);

@@ -26,6 +26,7 @@ struct Shown {
     Code code;
     double margin;
     BandGeometry geometry;
+    SampleLevels levels;
 };
 
 double WeakestRowMargin(const BandReading &reading)
@@ -91,8 +92,8 @@ unsigned CodesLeftPossible(const BandReading &reading)
 Shown Classify(const BandReading &reading)
 {
     if (reading.code != Code::None)
-        return {SightingKind::Code, reading.code, WeakestRowMargin(reading), reading.geometry};
-    return {SolidBand(reading), Code::None, WeakestRowMargin(reading), reading.geometry};
+        return {SightingKind::Code, reading.code, WeakestRowMargin(reading), reading.geometry, LevelsOf(reading)};
+    return {SolidBand(reading), Code::None, WeakestRowMargin(reading), reading.geometry, LevelsOf(reading)};
 }
 
 // The timestamp the frame stands for: a repeated frame stays at the latest one.
@@ -131,7 +132,7 @@ void CloseRun(Detector &detector, std::vector<Sighting> &ended)
         const OpenRun &run = *detector.run;
         const double end = run.last + FramePeriodOf(detector);
         ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start, run.frames,
-                         run.weakestMargin, run.geometry});
+                         run.weakestMargin, run.geometry, run.levels});
     }
     detector.run.reset();
 }
@@ -236,8 +237,8 @@ void SeeSomething(Detector &detector, const Shown &shown, long frame, double now
             CountTail(*detector.run);
         const bool reported = ReportedWhenItEnds(detector, *shown.kind);
         CloseRun(detector, ended);
-        detector.run =
-            OpenRun{*shown.kind, shown.code, frame, frame, now, now, 1, shown.margin, reported, shown.geometry};
+        detector.run = OpenRun{*shown.kind, shown.code,   frame,    frame,          now,         now,
+                               1,           shown.margin, reported, shown.geometry, shown.levels};
         if (shown.kind == SightingKind::Code && (leadIn.codes & Bit(shown.code)) != 0) {
             detector.run->firstFrame = leadIn.firstFrame;
             detector.run->start = leadIn.start;

@@ -33,6 +33,7 @@ struct Sighting {
     double weakestMargin;  // the smallest row margin over those frames that spelled it
     // Where its first clear frame read it: doubtful frames that led in to it come before.
     BandGeometry geometry = {0, 1, 0, 0};
+    SampleLevels levels = SampleLevels::Full;  // the levels its first clear frame was read at
 };
 
 // Frames that leave a code possible without spelling it (a row smeared by the encoder, a
@@ -56,6 +57,7 @@ struct OpenRun {
     double weakestMargin;
     bool reported;          // codes always; a band only where the plug-in shows one
     BandGeometry geometry;  // its first clear frame's
+    SampleLevels levels;    // the same frame's
     // A code's doubtful frames since its last clear one: counted in where another clear
     // frame of it follows, or the plug-in's own band after a code (the closing fill, the
     // overlay's black band); otherwise the run ends at its last clear frame.

@@ -77,7 +77,7 @@ RowValues ValuesOf(const BandReading &reading, int row)
 {
     const std::array<int, 3> &m = reading.rows[row].measured;
     const Triple values = Normalise({static_cast<double>(m[0]), static_cast<double>(m[1]), static_cast<double>(m[2])},
-                                    reading.model, reading.depth, reading.limitedRange);
+                                    reading.model, reading.depth, LevelsOf(reading));
     return {values, reading.model == ColourModel::YCbCr ? values[0] : RgbToYCbCr(values, Matrix::Bt709)[0]};
 }
 

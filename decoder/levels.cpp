@@ -8,14 +8,20 @@ struct Scale {
     double zero, span;
 };
 
-// Video levels put black at 16 and full intensity at 235 (chroma 16-240 about 128),
-// scaled up with the depth; full range uses every code value.
-Scale ScaleOf(bool chroma, int depth, bool limitedRange)
+// The sample value the levels take for 0 (black, or no chroma) and the span from it to 1, at
+// the picture's depth.
+Scale ScaleOf(bool chroma, int depth, SampleLevels levels)
 {
     const double unit = static_cast<double>(1 << (depth - 8));
     const double top = static_cast<double>((1 << depth) - 1);
-    if (limitedRange)
+    switch (levels) {
+    case SampleLevels::Limited:
         return chroma ? Scale{128 * unit, 224 * unit} : Scale{16 * unit, 219 * unit};
+    case SampleLevels::StretchedTwice:  // RGB only: 0 and top were 16 and 235 before the stretch
+        return {-16 * top / 219, top * top / (219 * unit)};
+    case SampleLevels::Full:
+        break;
+    }
     return chroma ? Scale{128 * unit, top} : Scale{0, top};
 }
 
@@ -30,14 +36,20 @@ LumaWeights WeightsOf(Matrix matrix)
 
 }  // namespace
 
-Triple Normalise(const Triple &values, ColourModel model, int depth, bool limitedRange)
+Triple Normalise(const Triple &values, ColourModel model, int depth, SampleLevels levels)
 {
     Triple normalised{};
     for (int i = 0; i < 3; ++i) {
-        const Scale scale = ScaleOf(model == ColourModel::YCbCr && i > 0, depth, limitedRange);
+        const Scale scale = ScaleOf(model == ColourModel::YCbCr && i > 0, depth, levels);
         normalised[i] = (values[i] - scale.zero) / scale.span;
     }
     return normalised;
+}
+
+Rails RailsOf(SampleLevels levels, int depth)
+{
+    const Scale scale = ScaleOf(false, depth, levels);
+    return {-scale.zero / scale.span, ((1 << depth) - 1 - scale.zero) / scale.span};
 }
 
 Triple RgbToYCbCr(const Triple &rgb, Matrix matrix)

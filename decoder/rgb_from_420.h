@@ -12,8 +12,9 @@ struct PairYCbCr {
     double yTop, yBottom, cb, cr;  // normalised
 };
 
-// `top` and `bottom` normalised full-range R'G'B', undone through `matrix`. Without
-// `hasBottom` only the top row is there.
-PairYCbCr PairFromRgb(const Triple &top, const Triple &bottom, bool hasBottom, Matrix matrix);
+// `top` and `bottom` normalised R'G'B', undone through `matrix`; `rails` where the
+// conversion clipped (at 0 and 1 where it wrote full-range RGB). Without `hasBottom` only
+// the top row is there.
+PairYCbCr PairFromRgb(const Triple &top, const Triple &bottom, bool hasBottom, Matrix matrix, const Rails &rails);
 
 }  // namespace band

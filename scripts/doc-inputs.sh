@@ -21,6 +21,9 @@ encode -i scenario.mkv -vf scale=682:384:flags=bilinear -c:v libx264 -preset ult
 encode -i scenario.mkv -vf pad=320:220:0:20 -c:v ffv1 -threads 4 -slices 4 letterboxed.mkv
 encode -i scenario.mkv -vf scale=256:360,pad=400:360:72:0 -c:v ffv1 -threads 4 -slices 4 pillarboxed.mkv
 encode -i scenario.mkv -vf scale=320:360,interlace=scan=tff:lowpass=0 -c:v ffv1 -threads 4 -slices 4 interlaced.mkv
-# Screenshots: a player's RGB of a 4:2:0 frame, and a frame stretched x2.
+# Screenshots: a player's RGB of a 4:2:0 frame, the same expanded from video levels as if
+# they were full range, and a frame stretched x2.
 encode -ss 1 -i scenario.mkv -vf format=yuv420p,scale=out_range=full,format=rgb24 -frames:v 1 screenshot.png
+encode -ss 1 -i scenario.mkv -vf format=yuv420p,scale=in_range=full:out_range=full,format=rgb24 -frames:v 1 \
+  washed-out.png
 encode -ss 1 -i scenario.mkv -vf scale=640:360 -frames:v 1 stretched.png

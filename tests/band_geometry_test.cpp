@@ -219,6 +219,65 @@ TEST(BandGeometry, WhatIsNotACodeReadsAsNoneInEveryPresentation)
     }
 }
 
+// An RGB frame's samples through `level`, its range left untold: a display or capture at
+// other levels than the picture's.
+Frame Relevelled(Frame frame, int (*level)(int))
+{
+    for (int y = 0; frame && y < frame->height; ++y) {
+        std::uint8_t *line = frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0];
+        for (int x = 0; x < frame->width * 3; ++x)
+            line[x] = static_cast<std::uint8_t>(level(line[x]));
+    }
+    if (frame)
+        frame->color_range = AVCOL_RANGE_UNSPECIFIED;
+    return frame;
+}
+
+int ToVideoLevels(int value)
+{
+    return static_cast<int>(std::lround(16 + value * 219.0 / 255));
+}
+
+// Full-range RGB stretched again as if it were video levels, the rest clipped.
+int StretchedAgain(int value)
+{
+    return static_cast<int>(std::lround(std::fmin(255.0, std::fmax(0.0, (value - 16) * 255.0 / 219))));
+}
+
+// A band scaled x1.5 (bilinear) and then shown at video levels reads its code there and says
+// so; stretched twice, its palette's 0 and 255 stay where they were and it reads at full
+// range. What is not a code reads as none at either.
+TEST(BandGeometry, AScaledBandAtOtherRgbLevelsReadsItsCodeAndTheLevels)
+{
+    const Presentation p{"x1.5, bilinear", 160, 360, 160, 540, 0, 0, 160, 540, SWS_BILINEAR};
+    const struct {
+        const char *name;
+        int (*level)(int);
+        bool limitedRange;
+    } levels[] = {{"at video levels", ToVideoLevels, true}, {"stretched twice", StretchedAgain, false}};
+    for (const auto &l : levels) {
+        auto present = [&](const PaintedBand &band) {
+            return Relevelled(Presented(Painted(band, p.width, p.height), p.shownWidth, p.shownHeight, p.filter, p.x,
+                                        p.y, p.frameWidth, p.frameHeight, AV_PIX_FMT_RGB24),
+                              l.level);
+        };
+        for (Code code : AllCodes) {
+            const Frame frame = present({"code", CodeColours(code)});
+            ASSERT_TRUE(frame);
+            const band::BandReading reading = Read(*frame);
+            EXPECT_EQ(reading.code, code) << l.name << ", " << band::CodeName(code);
+            EXPECT_NEAR(reading.geometry.pitch, p.Pitch(), PitchTolerance * p.Pitch()) << l.name;
+            EXPECT_EQ(reading.limitedRange, l.limitedRange) << l.name << ", " << band::CodeName(code);
+            EXPECT_FALSE(reading.stretchedTwice) << l.name << ", " << band::CodeName(code);
+        }
+        for (const PaintedBand &negative : Negatives()) {
+            const Frame frame = present(negative);
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(Read(*frame).code, Code::None) << l.name << ", " << negative.name;
+        }
+    }
+}
+
 // Between bars, the band reads where the picture fills half the width, at the left, in the
 // middle or at the right, and at one column less reads as none: however the bars lie, the
 // search gives up only where no columns left could make half the width.

@@ -12,6 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -340,8 +342,8 @@ Frame Tagged(Frame frame, Levels tags)
     return frame;
 }
 
-// Y'CbCr made with `levels` turned into full-range RGB by FFmpeg's scaler, as a player's
-// screenshot or a display's conversion does; the RGB frame carries no tags.
+// Y'CbCr taken to be at `levels` turned into full-range RGB by FFmpeg's scaler, as a
+// player's screenshot or a display's conversion does; the RGB frame carries no tags.
 Frame ToRgb(const AVFrame &ycbcr, int flags, Levels levels)
 {
     std::unique_ptr<SwsContext, void (*)(SwsContext *)> scaler(
@@ -357,22 +359,46 @@ Frame ToRgb(const AVFrame &ycbcr, int flags, Levels levels)
     return frame;
 }
 
+// Full-range RGB that a display took for video levels and stretched again: 16-235 spread
+// over 0-255, the rest clipped.
+Frame StretchedTwice(Frame rgb)
+{
+    for (int y = 0; rgb && y < Height; ++y) {
+        std::uint8_t *line = rgb->data[0] + y * rgb->linesize[0];
+        for (int x = 0; x < Width * 3; ++x)
+            line[x] = static_cast<std::uint8_t>(std::lround(std::clamp((line[x] - 16) * 255.0 / 219, 0.0, 255.0)));
+    }
+    return rgb;
+}
+
 // A picture as it reaches the decoder by a path that loses or misstates something, with
 // the levels it was made with and those its tags claim.
 struct Presentation {
     std::string name;
     std::function<Frame(const RgbPicture &)> present;
     Levels made, tags;
-    bool rgb;  // turned into full-range RGB, each row pair's chroma shared
+    bool rgb;  // turned into RGB, each row pair's chroma shared
     // Through a lossy encoder, which may move a colour half-way between two onto either:
     // the negatives made so are no longer negatives.
     bool lossy;
+    // Turned into RGB: the levels it came out at, full range unless the conversion took the
+    // Y'CbCr's levels for others or a display stretched the RGB again.
+    band::SampleLevels rgbLevels = band::SampleLevels::Full;
 };
 
-// The levels a reading says it used, as Levels (RGB at full range).
-bool ReadAs(const band::BandReading &reading, Levels levels, bool rgb)
+// The levels a reading says it used, as Levels: RGB at the levels it came out at. RGB that a
+// display stretched again lies nearly as near the palette at full range, in either matrix
+// (the stretch and the other matrix's weights pull alike): that reading stands wherever it
+// reads the code.
+bool ReadAs(const band::BandReading &reading, Levels levels, const Presentation &presentation)
 {
-    return reading.limitedRange == (levels.limited && !rgb) &&
+    const band::SampleLevels read = band::LevelsOf(reading);
+    if (presentation.rgbLevels == band::SampleLevels::StretchedTwice && read == band::SampleLevels::Full)
+        return true;
+    const band::SampleLevels made = presentation.rgb ? presentation.rgbLevels
+        : levels.limited                             ? band::SampleLevels::Limited
+                                                     : band::SampleLevels::Full;
+    return read == made &&
         reading.matrix == (levels.colourspace == SWS_CS_ITU709 ? band::Matrix::Bt709 : band::Matrix::Bt601);
 }
 
@@ -418,13 +444,31 @@ std::vector<Presentation> EveryPresentation()
                    {SWS_POINT, "point"},
                    {SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, "bicubic, accurate, full chroma"}};
     for (Levels made : AllLevels)
-        for (const auto &filter : filters)
-            presentations.push_back({std::string("yuv420p ") + LevelsName(made) + " to RGB, " + filter.name,
-                                     [=](const RgbPicture &picture) {
-                                         const Frame ycbcr = Convert(picture, AV_PIX_FMT_YUV420P, made);
-                                         return ycbcr ? ToRgb(*ycbcr, filter.flags, made) : nullptr;
-                                     },
-                                     made, made, true, false});
+        for (const auto &filter : filters) {
+            const std::string name = std::string("yuv420p ") + LevelsName(made) + " to RGB";
+            auto toRgb = [=](const RgbPicture &picture, Levels taken) {
+                const Frame ycbcr = Convert(picture, AV_PIX_FMT_YUV420P, made);
+                return ycbcr ? ToRgb(*ycbcr, filter.flags, taken) : nullptr;
+            };
+            presentations.push_back({name + ", " + filter.name,
+                                     [=](const RgbPicture &picture) { return toRgb(picture, made); }, made, made, true,
+                                     false});
+            // A player's screenshot of video levels expanded as full range: black at 16, white at 235.
+            if (made.limited)
+                presentations.push_back({name + " as full, " + filter.name,
+                                         [=](const RgbPicture &picture) {
+                                             return toRgb(picture, {made.colourspace, false});
+                                         },
+                                         made, made, true, false, band::SampleLevels::Limited});
+            // A display's stretch of full-range RGB as if it were video levels. The stop through
+            // the full-chroma conversion, stretched, reads as none: its last rows, clipped twice,
+            // keep too little to tell their luma.
+            if ((filter.flags & SWS_FULL_CHR_H_INT) == 0)
+                presentations.push_back(
+                    {name + ", " + filter.name + ", stretched twice",
+                     [=](const RgbPicture &picture) { return StretchedTwice(toRgb(picture, made)); }, made, made, true,
+                     false, band::SampleLevels::StretchedTwice});
+        }
     return presentations;
 }
 
@@ -448,9 +492,13 @@ TEST(BandLayouts, EveryCodeReadsThroughMistagsAndRgbFrom420)
                 const band::BandReading reading = Read(*frame, told);
                 EXPECT_EQ(reading.code, code) << (told ? "tags told" : "tags left out");
                 // Tags that still read the code are kept; otherwise the levels it was made with.
-                EXPECT_TRUE(ReadAs(reading, presentation.made, presentation.rgb) ||
-                            (told && ReadAs(reading, presentation.tags, presentation.rgb)))
-                    << "read as " << (reading.limitedRange ? "limited " : "full ") << band::MatrixName(reading.matrix);
+                EXPECT_TRUE(ReadAs(reading, presentation.made, presentation) ||
+                            (told && ReadAs(reading, presentation.tags, presentation)))
+                    << "read as "
+                    << (reading.stretchedTwice     ? "stretched "
+                            : reading.limitedRange ? "limited "
+                                                   : "full ")
+                    << band::MatrixName(reading.matrix);
                 EXPECT_EQ(reading.chromaPerRowPair, presentation.rgb || Subsampled420(*frame));
                 if (reading.code == code)
                     std::snprintf(cell, sizeof cell, told ? "%.2f/" : "%.2f ", WeakestMargin(reading));
@@ -481,26 +529,33 @@ TEST(BandLayouts, WhatIsNotACodeReadsAsNoneThroughMistagsAndRgbFrom420)
 }
 
 // pavscan's --range and --matrix are the user's word, not a tag to doubt: a wrong one
-// reads nothing, and the reading says it was read so.
+// reads nothing, and the reading says it was read so; RGB made from 4:2:0 too (a
+// screenshot whose player expanded video levels as full range), its levels never doubted.
 TEST(BandLayouts, ForcedLevelsAreReadOnlyAsForced)
 {
     const Levels made{SWS_CS_ITU601, true};
     const struct {
         media::LevelsChoice choice;
+        bool screenshot;  // the Y'CbCr turned into RGB as if at full range
         bool reads;
     } cases[] = {
-        {{band::Matrix::Bt709, band::Range::Full}, false},
-        {{band::Matrix::Bt601, band::Range::Limited}, true},
+        {{band::Matrix::Bt709, band::Range::Full}, false, false},
+        {{band::Matrix::Bt601, band::Range::Limited}, false, true},
+        {{band::Matrix::Bt601, band::Range::Full}, true, true},
+        {{band::Matrix::Bt601, band::Range::Limited}, true, true},
     };
     for (const auto &forced : cases)
         for (Code code : AllCodes) {
-            const Frame frame = Convert(WithCode(code), AV_PIX_FMT_YUV420P, made);
+            Frame frame = Convert(WithCode(code), AV_PIX_FMT_YUV420P, made);
             ASSERT_TRUE(frame);
+            if (forced.screenshot)
+                frame = ToRgb(*frame, SWS_BICUBIC, {made.colourspace, false});
             media::FrameBand mapping(forced.choice);
             const band::BandReading reading = band::ReadBand(mapping.Map(*frame));
             EXPECT_EQ(reading.code, forced.reads ? code : Code::None) << band::CodeName(code);
             EXPECT_EQ(reading.matrix, forced.choice.matrix);
             EXPECT_EQ(reading.limitedRange, forced.choice.range == band::Range::Limited);
+            EXPECT_FALSE(reading.stretchedTwice);
         }
 }
 

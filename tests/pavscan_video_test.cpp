@@ -168,7 +168,7 @@ TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
 
     EXPECT_EQ(lines[0].rfind("{\"kind\":\"code\",\"code\":\"start\",\"start_s\":0.5000,", 0), 0u) << lines[0];
     for (const char *field : {"\"end_s\":", "\"duration_s\":", "\"frames\":90,", "\"first_frame\":30,",
-                              "\"last_frame\":119,", "\"weakest_margin\":"})
+                              "\"last_frame\":119,", "\"weakest_margin\":", "\"levels\":\"full\","})
         EXPECT_NE(lines[0].find(field), std::string::npos) << field << " in " << lines[0];
     EXPECT_EQ(lines[0].back(), '}');
     // Read at the picture's own top rows, and said so; a transition has no geometry.
@@ -177,7 +177,7 @@ TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
               std::string::npos)
         << lines[0];
     EXPECT_EQ(lines[1].rfind("{\"kind\":\"closing_fill\",\"code\":null,", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find(",\"geometry\":null}"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(",\"levels\":null,\"geometry\":null}"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2].rfind("{\"kind\":\"code\",\"code\":\"stop\",\"start_s\":2.5000,", 0), 0u) << lines[2];
     EXPECT_EQ(lines[4].rfind("{\"kind\":\"summary\",\"code_count\":2,\"codes\":[\"start\",\"stop\"],\"transitions\":2,"
                              "\"frames\":240,",

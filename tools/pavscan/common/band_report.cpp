@@ -6,9 +6,13 @@ namespace {
 
 const char *LevelsName(const band::BandReading &reading)
 {
-    if (reading.depth > 8)
-        return reading.limitedRange ? "limited-range video" : "full-range";
-    return reading.limitedRange ? "limited-range 16-235" : "full-range 0-255";
+    const bool deep = reading.depth > 8;
+    if (reading.stretchedTwice)  // full-range RGB that a display took for video levels
+        return deep ? "full-range levels stretched again from video levels"
+                    : "full-range 0-255 levels stretched again from 16-235";
+    if (reading.limitedRange)
+        return deep ? "limited-range video levels" : "limited-range 16-235 levels";
+    return deep ? "full-range levels" : "full-range 0-255 levels";
 }
 
 }  // namespace
@@ -16,7 +20,7 @@ const char *LevelsName(const band::BandReading &reading)
 void PrintBandReport(std::FILE *out, const band::BandReading &reading)
 {
     const bool ycbcr = reading.model == band::ColourModel::YCbCr;
-    std::fprintf(out, "code: %s (read as %s levels", band::CodeName(reading.code), LevelsName(reading));
+    std::fprintf(out, "code: %s (read as %s", band::CodeName(reading.code), LevelsName(reading));
     if (ycbcr)
         std::fprintf(out, ", Y'CbCr %s%s", band::MatrixName(reading.matrix),
                      reading.chromaPerRowPair ? ", chroma per row pair" : "");

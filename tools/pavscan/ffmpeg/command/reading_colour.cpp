@@ -21,7 +21,7 @@ band::Rgb RowColour(const band::BandReading &reading, const band::RowReading &ro
         return band::Palette[row.paletteIndex].rgb;
     const band::Triple measured = {static_cast<double>(row.measured[0]), static_cast<double>(row.measured[1]),
                                    static_cast<double>(row.measured[2])};
-    band::Triple rgb = band::Normalise(measured, reading.model, reading.depth, reading.limitedRange);
+    band::Triple rgb = band::Normalise(measured, reading.model, reading.depth, band::LevelsOf(reading));
     if (reading.model == band::ColourModel::YCbCr)
         rgb = band::YCbCrToRgb(rgb, reading.matrix);
     return {Byte(rgb[0]), Byte(rgb[1]), Byte(rgb[2])};

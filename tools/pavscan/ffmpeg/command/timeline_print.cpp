@@ -42,6 +42,20 @@ std::string CodesText(const ScanSummary &summary)
         ")";
 }
 
+// "full", "limited" or "stretched": the levels a code was read at.
+const char *LevelsKey(band::SampleLevels levels)
+{
+    switch (levels) {
+    case band::SampleLevels::Full:
+        return "full";
+    case band::SampleLevels::Limited:
+        return "limited";
+    case band::SampleLevels::StretchedTwice:
+        return "stretched";
+    }
+    return "unknown";
+}
+
 // {"top":0.0000,"pitch":2.1333,"left":0,"right":null,"field":"whole"}: right null for a
 // band as wide as the picture.
 std::string JsonGeometry(const band::BandGeometry &at)
@@ -107,9 +121,10 @@ void TimelinePrinter::Sighting(const band::Sighting &s)
         const bool code = s.kind == band::SightingKind::Code;
         std::fprintf(out_,
                      "{\"kind\":\"%s\",\"code\":%s,\"start_s\":%.4f,\"end_s\":%.4f,\"duration_s\":%.4f,\"frames\":%ld,"
-                     "\"first_frame\":%ld,\"last_frame\":%ld,\"weakest_margin\":%.2f,\"geometry\":%s}\n",
+                     "\"first_frame\":%ld,\"last_frame\":%ld,\"weakest_margin\":%.2f,\"levels\":%s,\"geometry\":%s}\n",
                      KindKey(s.kind), code ? JsonQuoted(band::CodeName(s.code)).c_str() : "null", s.start, s.end,
                      s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin,
+                     code ? JsonQuoted(LevelsKey(s.levels)).c_str() : "null",
                      code ? JsonGeometry(s.geometry).c_str() : "null");
     } else {
         // Transitions in parentheses, so that no reader takes one for a code.
