@@ -6,6 +6,7 @@
 
 #include "colour_match.h"
 #include "field_reading.h"
+#include "no_code_reason.h"
 #include "palette.h"
 #include "rgb_from_420.h"
 #include "row_measure.h"
@@ -369,6 +370,10 @@ BandReading ReadBand(const Picture &picture)
         reading = ReadWovenFields(picture, std::move(reading));
     if (reading.code == Code::None)
         reading = ReadDeinterlacedTopField(picture, std::move(reading));
+    if (reading.code == Code::None) {
+        reading.why = TopRowsReason(reading);
+        reading.topRowsPossible = CodesLeftPossible(reading);
+    }
     return reading;
 }
 

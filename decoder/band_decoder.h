@@ -97,6 +97,27 @@ struct BandGeometry {
     BandField field = BandField::Whole;
 };
 
+// Why a reading spells no code, as far as the reading and any search of the picture saw.
+enum class NoCodeKind {
+    NoBandRows,  // no rows that look like a band's
+    TooSmall,    // rows of a band's colours, squeezed too small to tell its rows apart
+    CutOff,      // a band whose foot lies past the picture's last row
+    FitsNoCode,  // rows that look like a band, yet fit no code
+};
+
+// The kind and its numbers: plain values, set only where a reading ends without a code.
+struct NoCodeReason {
+    NoCodeKind kind = NoCodeKind::NoBandRows;
+    // TooSmall, CutOff, and FitsNoCode where a search fitted the rows: where the band lay.
+    double top = 0, pitch = 0;
+    int rows = 0;          // CutOff: how many rows the picture has
+    unsigned nearest = 0;  // FitsNoCode: the codes nearest the rows, bit 1 << Code each
+    int row = -1;          // FitsNoCode: the code row that lies farthest off
+    double off = 0;        // FitsNoCode, fitted: how far that row lies, in tolerances (1: at the edge)
+    bool fitted = false;   // FitsNoCode: found by a search, not at the picture's own top rows
+    int colour = -1;       // FitsNoCode at the top rows: the palette colour that row matched, -1 none
+};
+
 struct BandReading {
     Code code;                     // None unless all 16 rows spell one code
     std::vector<RowReading> rows;  // one per row read (up to 16)
@@ -110,6 +131,13 @@ struct BandReading {
     // RGB read as full range that a display or capture stretched again as if it were video
     // levels (16-235 spread over 0-255, the rest clipped); limitedRange is then false.
     bool stretchedTwice = false;
+    // Where the code is None: why.
+    NoCodeReason why = {};
+    // The codes, bit 1 << Code each, that the picture's own 16 top rows leave possible without
+    // spelling any (at most a few rows in doubt, none ruled out); kept where a search or a
+    // followed geometry then reads the band, so that a reader may tell whether those rows,
+    // read as they stand, would have shown its code too.
+    unsigned topRowsPossible = 0;
 };
 
 // The code the top 16 rows spell: as the plug-in paints them; as a frame woven from two

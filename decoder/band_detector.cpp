@@ -17,9 +17,6 @@ constexpr double MaxGlitchSeconds = 0.050;
 // Timestamps made from frame counts do not add up exactly.
 constexpr double TimeSlack = 1e-6;
 
-// A frame with more rows in doubt than this is no evidence of the band at all.
-constexpr int MaxDoubtfulRows = 4;
-
 // What one frame shows; no kind: nothing the detector follows.
 struct Shown {
     std::optional<SightingKind> kind;
@@ -27,7 +24,18 @@ struct Shown {
     double margin;
     BandGeometry geometry;
     SampleLevels levels;
+    bool atTopRows = false;        // read at the picture's own 16 top rows, as they stand
+    bool unseenAtTopRows = false;  // read elsewhere, where those rows did not leave it possible
 };
+
+// The picture's own 16 top rows, as ReadBand reads them.
+constexpr BandGeometry TopRows = {0, 1, 0, 0};
+
+bool AtTopRows(const BandGeometry &at)
+{
+    return at.top == TopRows.top && at.pitch == TopRows.pitch && at.left == TopRows.left && at.right == TopRows.right &&
+        at.field == TopRows.field;
+}
 
 double WeakestRowMargin(const BandReading &reading)
 {
@@ -62,37 +70,14 @@ unsigned Bit(Code code)
     return 1u << static_cast<int>(code);
 }
 
-bool CouldBe(const RowReading &row, int colour)
-{
-    return row.paletteIndex == colour || (row.possibleColours >> colour & 1u) != 0;
-}
-
-// The codes a reading that spells none leaves possible: each row of the code's colour, or
-// not ruling it out, with at most MaxDoubtfulRows of them not clearly of it.
-unsigned CodesLeftPossible(const BandReading &reading)
-{
-    if (reading.code != Code::None || reading.rows.size() != BandRows)
-        return 0;
-    unsigned codes = 0;
-    for (Code code : band::AllCodes) {
-        const std::array<int, BandRows> &colours = CodeRows(code);
-        int doubtful = 0;
-        bool possible = true;
-        for (int row = 0; row < BandRows && possible; ++row) {
-            const RowReading &read = reading.rows[row];
-            if (!read.uniform || read.paletteIndex != colours[row])
-                possible = CouldBe(read, colours[row]) && ++doubtful <= MaxDoubtfulRows;
-        }
-        if (possible)
-            codes |= Bit(code);
-    }
-    return codes;
-}
-
 Shown Classify(const BandReading &reading)
 {
-    if (reading.code != Code::None)
-        return {SightingKind::Code, reading.code, WeakestRowMargin(reading), reading.geometry, LevelsOf(reading)};
+    if (reading.code != Code::None) {
+        Shown shown{SightingKind::Code, reading.code, WeakestRowMargin(reading), reading.geometry, LevelsOf(reading)};
+        shown.atTopRows = AtTopRows(reading.geometry);
+        shown.unseenAtTopRows = !shown.atTopRows && (reading.topRowsPossible & Bit(reading.code)) == 0;
+        return shown;
+    }
     return {SolidBand(reading), Code::None, WeakestRowMargin(reading), reading.geometry, LevelsOf(reading)};
 }
 
@@ -131,8 +116,9 @@ void CloseRun(Detector &detector, std::vector<Sighting> &ended)
     if (detector.run && detector.run->reported) {
         const OpenRun &run = *detector.run;
         const double end = run.last + FramePeriodOf(detector);
+        const bool seenAtTop = run.readAtTopRows && !run.unseenAtTopRows;
         ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start, run.frames,
-                         run.weakestMargin, run.geometry, run.levels});
+                         run.weakestMargin, seenAtTop ? TopRows : run.geometry, run.levels});
     }
     detector.run.reset();
 }
@@ -160,12 +146,14 @@ void CountTail(OpenRun &run)
     run.frames += tail.count;
 }
 
-void Extend(OpenRun &run, long frame, double now, double margin)
+void Extend(OpenRun &run, long frame, double now, const Shown &shown)
 {
     run.lastFrame = frame;
     run.last = now;
     ++run.frames;
-    run.weakestMargin = std::min(run.weakestMargin, margin);
+    run.weakestMargin = std::min(run.weakestMargin, shown.margin);
+    run.readAtTopRows = run.readAtTopRows || shown.atTopRows;
+    run.unseenAtTopRows = run.unseenAtTopRows || shown.unseenAtTopRows;
 }
 
 void SeeNothing(Detector &detector, double now, std::vector<Sighting> &ended)
@@ -226,7 +214,7 @@ void SeeSomething(Detector &detector, const Shown &shown, long frame, double now
     const DoubtfulFrames leadIn = std::exchange(detector.leadIn, {});
     if (Continues(detector, shown, now)) {
         CountTail(*detector.run);
-        Extend(*detector.run, frame, now, shown.margin);
+        Extend(*detector.run, frame, now, shown);
     } else {
         // A white band still open is the overlay's: its code follows within the quiet frames allowed.
         if (shown.kind == SightingKind::Code && detector.run && detector.run->kind == SightingKind::WhiteBand)
@@ -239,6 +227,8 @@ void SeeSomething(Detector &detector, const Shown &shown, long frame, double now
         CloseRun(detector, ended);
         detector.run = OpenRun{*shown.kind, shown.code,   frame,    frame,          now,         now,
                                1,           shown.margin, reported, shown.geometry, shown.levels};
+        detector.run->readAtTopRows = shown.atTopRows;
+        detector.run->unseenAtTopRows = shown.unseenAtTopRows;
         if (shown.kind == SightingKind::Code && (leadIn.codes & Bit(shown.code)) != 0) {
             detector.run->firstFrame = leadIn.firstFrame;
             detector.run->start = leadIn.start;

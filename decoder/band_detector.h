@@ -31,7 +31,9 @@ struct Sighting {
     double duration;       // end - start
     long frames;           // frames fed that showed it (repeated and vouched-for doubtful ones included)
     double weakestMargin;  // the smallest row margin over those frames that spelled it
-    // Where its first clear frame read it: doubtful frames that led in to it come before.
+    // Where its first clear frame read it (doubtful frames that led in to it come before);
+    // the top rows where those rows, read as they stand, showed it in every clear frame,
+    // spelling it in one at least.
     BandGeometry geometry = {0, 1, 0, 0};
     SampleLevels levels = SampleLevels::Full;  // the levels its first clear frame was read at
 };
@@ -62,6 +64,10 @@ struct OpenRun {
     // frame of it follows, or the plug-in's own band after a code (the closing fill, the
     // overlay's black band); otherwise the run ends at its last clear frame.
     DoubtfulFrames tail = {};
+    // Whether a clear frame read it at the picture's own 16 top rows, and whether one read it
+    // elsewhere where those rows, read as they stand, did not leave it possible: where none
+    // did and one read it there, a device that reads the top rows sees the sighting too.
+    bool readAtTopRows = false, unseenAtTopRows = false;
 };
 
 // The detector's memory between frames: one run, never the frames themselves.

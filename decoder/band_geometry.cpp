@@ -16,6 +16,7 @@
 #include "followed_fit.h"
 #include "measured_rows.h"
 #include "refined_fit.h"
+#include "squeezed_band.h"
 
 namespace band {
 
@@ -54,7 +55,8 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
         kept->Frame(picture, measured);
     const std::vector<std::vector<Interpretation>> tiers = InterpretationTiers(picture);
     const Rows tagged = Normalised(picture, content, measured, tiers[0][0]);
-    const std::vector<Train> trains = known ? std::vector<Train>{} : RoughPlacements(PeakCentres(tagged), picture.rows);
+    const std::vector<double> peaks = known ? std::vector<double>{} : PeakCentres(tagged);
+    const std::vector<Train> trains = RoughPlacements(peaks, picture.rows);
     std::vector<Placement> roughs;
     std::vector<std::optional<Placement>> sharps;
     if (known) {
@@ -116,18 +118,38 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
                     }
                     if (!Clear(found) || !BarsBeside(rows, found, inset))
                         continue;
-                    if (chosen && chosen->code != found.code)
-                        return reading;  // two codes fit in two places: neither can be vouched for
+                    if (chosen && chosen->code != found.code) {
+                        // Two codes fit in two places: neither can be vouched for.
+                        const unsigned both = 1u << static_cast<int>(chosen->code) | 1u << static_cast<int>(found.code);
+                        ReportNone(rows, std::nullopt, std::nullopt,
+                                   Nearest{both, found.placement, std::max(chosen->fit.worst, found.fit.worst), -1},
+                                   reading);
+                        return reading;
+                    }
                     if (!chosen || Better(found.fit, chosen->fit)) {
                         chosen = found;
                         chosenRows.emplace(std::move(rows));
                     }
                 }
         }
-    if (chosen)
+    if (chosen) {
         Report(*chosenRows, *chosen, reading);
-    else if (doubtful && doubtfulCodes == 1u << static_cast<int>(doubtful->code))
+        return reading;
+    }
+    if (doubtful && doubtfulCodes == 1u << static_cast<int>(doubtful->code))
         ReportDoubtful(*doubtfulRows, *doubtful, reading);
+    // Why not: every code fitted whole where the rows might have held a band, each train
+    // placed as finely as its peaks place it.
+    std::vector<Placement> placements = standing;
+    if (known)
+        placements.push_back(*known);
+    for (const Train &train : trains)
+        placements.push_back(Placed(train.peaks.data(), TrainPeaks, picture.rows));
+    for (const std::optional<Placement> &sharp : sharps)
+        if (sharp)
+            placements.push_back(*sharp);
+    ReportNone(tagged, known ? std::nullopt : CutOffPlacement(tagged, peaks),
+               known ? std::nullopt : SqueezedBand(tagged), NearestCode(tagged, placements), reading);
     return reading;
 }
 

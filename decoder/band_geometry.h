@@ -12,10 +12,12 @@ namespace band {
 // `reading` as ReadBand made it from the picture's top rows, which spelled no code; the
 // picture readable, as ReadBand requires. Where the rows below, taken as a scaler would
 // have drawn each code, fit one code clearly and no other: that code read at its
-// geometry; otherwise `reading` as it is. Its first step, measuring the rows and finding
-// where they might hold a band, is cheap (tens to hundreds of microseconds at 1080p); the
-// fits of the codes there are not (about a millisecond each). `fits`, where given, is
-// raised by the number of fits run: none where no rows look like a band at all.
+// geometry; otherwise `reading` as it is, but for its `why` where the search saw more than
+// the top rows did (a band cut off, one too small, the code nearest). Its first step,
+// measuring the rows and finding where they might hold a band, is cheap (tens to hundreds
+// of microseconds at 1080p); the fits of the codes there are not (about a millisecond
+// each). `fits`, where given, is raised by the number of fits run: none where no rows look
+// like a band at all.
 BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits = nullptr);
 
 // The same, with the search left out: the code read only where the rows about `geometry`

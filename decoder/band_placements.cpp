@@ -50,7 +50,55 @@ std::vector<std::pair<int, double>> Edges(const Rows &rows, const Train &train)
     return edges;
 }
 
+// Whether `count` peaks are spaced alike, as a band's coloured rows are: each gap within
+// MaxGapDeviation of their mean.
+bool EvenlySpaced(const double *peaks, int count)
+{
+    const double gap = (peaks[count - 1] - peaks[0]) / (count - 1);
+    for (int i = 1; i < count; ++i)
+        if (std::fabs(peaks[i] - peaks[i - 1] - gap) > MaxGapDeviation * gap)
+            return false;
+    return true;
+}
+
+// Whether a band placed at `top` and `pitch` fits within a picture `rows` rows tall, as far
+// as peaks place it.
+bool FitsWithin(double top, double pitch, int rows)
+{
+    return top + BandRows * pitch <= rows + pitch / 2;
+}
+
+// Whether row `row` is red, as the band's first coloured rows are in every code, however
+// a scaler blended it with the black rows beside it.
+bool Reddish(const Rows &rows, int row)
+{
+    constexpr double MinRed = 0.2, MostOtherShare = 0.5;
+    const Triple &v = rows.normalised[row];
+    const Triple rgb = IsYCbCr(rows.picture) ? YCbCrToRgb(v, rows.interpretation.matrix) : v;
+    return rgb[0] >= MinRed && rgb[1] <= MostOtherShare * rgb[0] && rgb[2] <= MostOtherShare * rgb[0];
+}
+
 }  // namespace
+
+Placement Placed(const double *peaks, int count, int rows)
+{
+    auto inside = [&](int i) { return peaks[i] > 1 && peaks[i] < rows - 1; };
+    int insideCount = 0;
+    for (int i = 0; i < count; ++i)
+        insideCount += inside(i);
+    double n = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+    for (int i = 0; i < count; ++i)
+        if (insideCount < 2 || inside(i)) {
+            const double x = 2 * i + 0.5, y = peaks[i];
+            n += 1;
+            sumX += x;
+            sumY += y;
+            sumXX += x * x;
+            sumXY += x * y;
+        }
+    const double pitch = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    return {(sumY - pitch * sumX) / n, pitch};
+}
 
 std::vector<double> PeakCentres(const Rows &rows)
 {
@@ -83,12 +131,9 @@ std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows)
     std::vector<Train> placements;
     for (std::size_t first = 0; first + Peaks <= peaks.size(); ++first) {
         const double gap = (peaks[first + Peaks - 1] - peaks[first]) / (Peaks - 1);
-        bool even = true;
-        for (int i = 1; i < Peaks && even; ++i)
-            even = std::fabs(peaks[first + i] - peaks[first + i - 1] - gap) <= MaxGapDeviation * gap;
+        const bool even = EvenlySpaced(&peaks[first], Peaks);
         const double pitch = gap / 2, top = peaks[first] - pitch / 2;
-        const bool fits = top + BandRows * pitch <= rows + pitch / 2;
-        if (even && fits && pitch >= MinPitch * (1 - RoughPitchSlack) && pitch <= MaxPitch) {
+        if (even && FitsWithin(top, pitch, rows) && pitch >= MinPitch * (1 - RoughPitchSlack) && pitch <= MaxPitch) {
             Train train{{top, pitch}, {}};
             std::copy(peaks.begin() + static_cast<std::ptrdiff_t>(first),
                       peaks.begin() + static_cast<std::ptrdiff_t>(first + Peaks), train.peaks.begin());
@@ -96,6 +141,35 @@ std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows)
         }
     }
     return placements;
+}
+
+std::optional<Placement> CutOffPlacement(const Rows &rows, const std::vector<double> &peaks)
+{
+    // A band has 8 coloured rows at most (rows 0, 2, .. 14); its first 4 are red in every code.
+    constexpr int MinPeaks = 4, MostPeaks = 8, RedPeaks = 4;
+    const int count = static_cast<int>(peaks.size()), picture = static_cast<int>(rows.measured.size());
+    for (int first = std::max(0, count - MostPeaks); first + MinPeaks <= count; ++first) {
+        const int peaksSeen = count - first;
+        if (!EvenlySpaced(&peaks[first], peaksSeen))
+            continue;
+        // Where the train of the first 7 shows, its edges place the band more finely.
+        Placement placed = Placed(&peaks[first], peaksSeen, picture);
+        if (peaksSeen >= TrainPeaks) {
+            Train train{placed, {}};
+            std::copy(&peaks[first], &peaks[first] + TrainPeaks, train.peaks.begin());
+            placed = SharpPlacement(rows, train).value_or(placed);
+        }
+        const double top = placed.top, pitch = placed.pitch;
+        if (FitsWithin(top, pitch, picture) || top < -pitch / 2 || pitch < MinPitch * (1 - RoughPitchSlack) ||
+            pitch > MaxPitch)
+            continue;
+        bool red = true;
+        for (int i = 0; i < std::min(RedPeaks, peaksSeen) && red; ++i)
+            red = Reddish(rows, std::clamp(static_cast<int>(peaks[first + i]), 0, picture - 1));
+        if (red)
+            return Placement{top, pitch};
+    }
+    return std::nullopt;
 }
 
 std::optional<Placement> SharpPlacement(const Rows &rows, const Train &train)

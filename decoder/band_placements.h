@@ -32,6 +32,17 @@ std::vector<double> PeakCentres(const Rows &rows);
 // fitting within a picture `rows` rows tall, each with the rough placement it gives.
 std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows);
 
+// The placement of a band whose coloured rows 0, 2, .. make `count` peaks, fitted to them
+// all: finer than a train's rough one, which its first and last peaks give. A peak on the
+// picture's first or last row (of `rows`) is a row the edge cut, its centre off: it is left
+// out where two others place the band.
+Placement Placed(const double *peaks, int count, int rows);
+
+// Where the picture's last peaks, as PeakCentres gives them, are spaced as a band's coloured
+// rows and start with red ones, yet the band they start runs past the picture's last row:
+// that band's placement. At least 4 peaks: fewer are too like any stripes.
+std::optional<Placement> CutOffPlacement(const Rows &rows, const std::vector<double> &peaks);
+
 // The placement that keeps the farthest of the train's edges nearest to where it puts
 // that edge: where a scaler left the edges sharp, it lies within half a row of each, a
 // narrow range that a fit stepping from a rough placement may step over.

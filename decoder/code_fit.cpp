@@ -94,6 +94,12 @@ bool RingedFromBelow(Placement placement, int row, int last, int count)
     return row - 1 >= placement.top + codeRow * placement.pitch;
 }
 
+// The code row that makes up most of `drawn`.
+int MostOf(const DrawnRow &drawn)
+{
+    return static_cast<int>(std::max_element(drawn.weights.begin(), drawn.weights.end()) - drawn.weights.begin());
+}
+
 // Row `row` of the rows a fit compares, the last of which is `last`, against `drawnRow`.
 ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, Placement placement, Kernel kernel,
                        int row, int last)
@@ -136,10 +142,11 @@ ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawn
     return compared;
 }
 
-}  // namespace
-
-Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-          double cutoff)
+// FitOf, or with `Whole` every row taken in however far off: how many lie beyond the
+// tolerances, and which code row makes up most of the farthest, are counted then only.
+template <bool Whole>
+Fit FitRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
+            double cutoff)
 {
     const int count = static_cast<int>(rows.measured.size());
     if (placement.top + BandRows * placement.pitch > count + 0.5 || placement.pitch < MinPitch)
@@ -168,6 +175,12 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
             continue;
         double nearest = Infinity;
         for (int r = 0; r < renderings; ++r) {
+            if constexpr (Whole) {
+                if (shown.distance[r] > fits[r].worst || fits[r].worstRow < 0)
+                    fits[r].worstRow = MostOf(drawnRow);
+                fits[r].rowsOff += shown.distance[r] > 1;
+                ++fits[r].rowsCompared;
+            }
             fits[r].worst = std::max(fits[r].worst, shown.distance[r]);
             fits[r].total += shown.distance[r] * shown.distance[r];
             nearest = std::min(nearest, fits[r].worst);
@@ -176,7 +189,7 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
         }
         scaledRows |= shown.scaledRows;
         ++compared;
-        if (nearest > FarOff || nearest > cutoff)
+        if (!Whole && (nearest > FarOff || nearest > cutoff))
             return Fit{nearest, Infinity, {}, false};
         comparedRows.set(static_cast<std::size_t>(last - row));
     }
@@ -189,13 +202,34 @@ Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement
                 fits[r].worst = fits[r].total = Infinity;
     Fit fit = fits[0];
     for (int r = 1; r < renderings; ++r)
-        if (fits[r].worst < fit.worst || (fits[r].worst == fit.worst && fits[r].total < fit.total))
+        if (Whole ? Nearer(fits[r], fit)
+                  : fits[r].worst < fit.worst || (fits[r].worst == fit.worst && fits[r].total < fit.total))
             fit = fits[r];
     fit.total /= compared;
     const Clearest clearest = drawn.ClearestOf(comparedRows);
     fit.clearestRow = clearest.row;
     fit.everyRowSeen = clearest.everyRowSeen;
     return fit;
+}
+
+}  // namespace
+
+Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
+          double cutoff)
+{
+    return FitRows<false>(rows, codeRows, placement, kernel, cutoff);
+}
+
+Fit WholeFitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel)
+{
+    return FitRows<true>(rows, codeRows, placement, kernel, Infinity);
+}
+
+bool Nearer(const Fit &a, const Fit &b)
+{
+    const long offA = static_cast<long>(a.rowsOff) * b.rowsCompared,
+               offB = static_cast<long>(b.rowsOff) * a.rowsCompared;
+    return offA < offB || (offA == offB && a.worst < b.worst);
 }
 
 bool Better(const Fit &a, const Fit &b)

@@ -81,6 +81,23 @@ void Report(const Rows &rows, const Found &found, BandReading &reading)
     }
 }
 
+void ReportNone(const Rows &rows, std::optional<Placement> cut, std::optional<Placement> squeezed,
+                const std::optional<Nearest> &nearest, BandReading &reading)
+{
+    NoCodeReason &why = reading.why;
+    if (cut) {
+        why = {NoCodeKind::CutOff, cut->top, cut->pitch, static_cast<int>(rows.measured.size())};
+    } else if (squeezed) {
+        why = {NoCodeKind::TooSmall, squeezed->top, squeezed->pitch};
+    } else if (nearest) {
+        why = {NoCodeKind::FitsNoCode, nearest->placement.top, nearest->placement.pitch};
+        why.nearest = nearest->codes;
+        why.row = nearest->row;
+        why.off = nearest->worst;
+        why.fitted = true;
+    }
+}
+
 void ReportDoubtful(const Rows &rows, const Found &found, BandReading &reading)
 {
     Report(rows, found, reading);

@@ -3,7 +3,10 @@
 // places, and the reading it reports.
 #pragma once
 
+#include <optional>
+
 #include "band_decoder.h"
+#include "nearest_code.h"
 #include "refined_fit.h"
 
 namespace band::search {
@@ -16,6 +19,13 @@ bool Doubtful(const Found &found);
 bool BarsBeside(const Rows &rows, const Found &found, int inset);
 
 void Report(const Rows &rows, const Found &found, BandReading &reading);
+
+// Why rows that read no code read none, where the search saw more than the top rows did
+// (`reading.why` as it is otherwise): a band whose foot runs past the picture's last row,
+// placed at `cut`; one squeezed too small to tell its rows apart; or the fit that lay
+// nearest, `nearest`.
+void ReportNone(const Rows &rows, std::optional<Placement> cut, std::optional<Placement> squeezed,
+                const std::optional<Nearest> &nearest, BandReading &reading);
 
 // A doubtful fit as the top rows report doubt: no code; each code row matched to its
 // colour, but where it makes up a row beyond the tolerances, only not ruled out.

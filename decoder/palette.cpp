@@ -27,6 +27,14 @@ bool Spells(const std::vector<RowReading> &rows, Code code)
     return true;
 }
 
+// A reading with more rows in doubt than this is no evidence of the band at all.
+constexpr int MaxDoubtfulRows = 4;
+
+bool CouldBe(const RowReading &row, int colour)
+{
+    return row.paletteIndex == colour || (row.possibleColours >> colour & 1u) != 0;
+}
+
 }  // namespace
 
 const Rgb &PaletteColour(int index)
@@ -59,6 +67,26 @@ Code CodeSpelled(const std::vector<RowReading> &rows)
         if (Spells(rows, code))
             return code;
     return Code::None;
+}
+
+unsigned CodesLeftPossible(const BandReading &reading)
+{
+    if (reading.code != Code::None || reading.rows.size() != BandRows)
+        return 0;
+    unsigned codes = 0;
+    for (Code code : AllCodes) {
+        const std::array<int, BandRows> &colours = CodeRows(code);
+        int doubtful = 0;
+        bool possible = true;
+        for (int row = 0; row < BandRows && possible; ++row) {
+            const RowReading &read = reading.rows[row];
+            if (!read.uniform || read.paletteIndex != colours[row])
+                possible = CouldBe(read, colours[row]) && ++doubtful <= MaxDoubtfulRows;
+        }
+        if (possible)
+            codes |= 1u << static_cast<int>(code);
+    }
+    return codes;
 }
 
 }  // namespace band

@@ -18,4 +18,8 @@ const std::array<int, BandRows> &CodeRows(Code code);
 // The code that all the band's rows spell, each uniform and of its code's colour; None otherwise.
 Code CodeSpelled(const std::vector<RowReading> &rows);
 
+// The codes, bit 1 << Code each, that a reading of 16 rows spelling none leaves possible:
+// each row of the code's colour, or not ruling it out, at most 4 of them not clearly of it.
+unsigned CodesLeftPossible(const BandReading &reading);
+
 }  // namespace band

@@ -21,9 +21,13 @@ encode -i scenario.mkv -vf scale=682:384:flags=bilinear -c:v libx264 -preset ult
 encode -i scenario.mkv -vf pad=320:220:0:20 -c:v ffv1 -threads 4 -slices 4 letterboxed.mkv
 encode -i scenario.mkv -vf scale=256:360,pad=400:360:72:0 -c:v ffv1 -threads 4 -slices 4 pillarboxed.mkv
 encode -i scenario.mkv -vf scale=320:360,interlace=scan=tff:lowpass=0 -c:v ffv1 -threads 4 -slices 4 interlaced.mkv
+# 640x360 shown at 1364x768, recorded 32 rows deep: the band, 35 rows deep, cut off.
+encode -i scenario.mkv -vf scale=iw:ih*768/360:flags=bilinear,crop=iw:32:0:0 -c:v ffv1 shallow.mkv
 # Screenshots: a player's RGB of a 4:2:0 frame, the same expanded from video levels as if
 # they were full range, and a frame stretched x2.
 encode -ss 1 -i scenario.mkv -vf format=yuv420p,scale=out_range=full,format=rgb24 -frames:v 1 screenshot.png
 encode -ss 1 -i scenario.mkv -vf format=yuv420p,scale=in_range=full:out_range=full,format=rgb24 -frames:v 1 \
   washed-out.png
 encode -ss 1 -i scenario.mkv -vf scale=640:360 -frames:v 1 stretched.png
+# A frame squeezed to 0.4 rows a band row: too few rows to tell the band's apart.
+encode -ss 1 -i scenario.mkv -vf scale=320:72 -frames:v 1 squeezed.png

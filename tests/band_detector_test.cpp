@@ -625,6 +625,44 @@ TEST(BandDetector, FollowsDoubtfulPicturesThroughTheDecoder)
         }
 }
 
+// A code a fit read away from the picture's own top rows (coding noise tilts a fit of a
+// band at the top) is reported at the top rows where those rows, read as they stand, left
+// it possible in every frame read elsewhere and spelled it in one: a device that reads them
+// sees the sighting too. Elsewhere it keeps its first clear frame's geometry.
+TEST(BandDetector, ReportsAtTheTopRowsWhereThoseRowsShowedTheCodeInEveryFrame)
+{
+    enum Frame { AtTop, ElsewhereLeftPossible, ElsewhereUnseen };
+    const band::BandGeometry topRows{0, 1, 0, 0}, fitted{-0.3, 1.06, 0, 0};
+    auto reading = [&](Frame frame) {
+        band::BandReading read = CodeReading(Code::Stop);
+        if (frame != AtTop)
+            read.geometry = fitted;
+        read.topRowsPossible = frame == ElsewhereLeftPossible ? 1u << static_cast<int>(Code::Stop) : 0;
+        return read;
+    };
+    const struct {
+        const char *name;
+        std::vector<Frame> frames;
+        bool atTop;
+    } cases[] = {
+        {"read elsewhere first, the top rows leaving it possible", {ElsewhereLeftPossible, AtTop, AtTop}, true},
+        {"read elsewhere between frames read at the top", {AtTop, ElsewhereLeftPossible, AtTop}, true},
+        {"never spelled at the top rows", {ElsewhereLeftPossible, ElsewhereLeftPossible}, false},
+        {"once where the top rows did not leave it possible", {ElsewhereUnseen, AtTop, ElsewhereLeftPossible}, false},
+    };
+    for (const auto &c : cases) {
+        band::Detector detector = band::MakeDetector(1 / Fps);
+        for (std::size_t i = 0; i < c.frames.size(); ++i)
+            EXPECT_TRUE(band::FeedFrame(detector, reading(c.frames[i]), i / Fps).empty()) << c.name;
+        const std::vector<band::Sighting> sightings = band::FinishDetector(detector);
+        ASSERT_EQ(sightings.size(), 1u) << c.name;
+        const band::BandGeometry &at = sightings[0].geometry;
+        const band::BandGeometry &expected = c.atTop ? topRows : fitted;
+        EXPECT_EQ(at.top, expected.top) << c.name;
+        EXPECT_EQ(at.pitch, expected.pitch) << c.name;
+    }
+}
+
 TEST(BandDetector, NamesEveryKind)
 {
     EXPECT_STREQ(band::SightingKindName(CodeSeen), "code");

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -951,6 +952,89 @@ TEST(BandGeometry, AVideosBandReachingBelowTheTopQuarterReadsFromItsFirstFrame)
             }
         }
     }
+}
+
+// Where nothing reads, the reading says why, from what it saw: no rows like a band's; a band
+// squeezed too small to tell its rows apart; one cut off by the picture's foot (a host
+// stretching 360 lines over 768, recorded 32 rows deep); rows like a band's that fit no code,
+// with the nearest and the row farthest off. Searched for as a still is, in RGB and 4:2:0,
+// and at the top rows alone, as the images-only build reads them.
+TEST(BandGeometry, SaysWhyNothingReads)
+{
+    using band::NoCodeKind;
+    const unsigned every = 1u << static_cast<int>(Code::Start) | 1u << static_cast<int>(Code::Interlace) |
+        1u << static_cast<int>(Code::Stop);
+    const unsigned start = 1u << static_cast<int>(Code::Start);
+    RgbPicture plain(160, 90);
+    std::fill(plain.pixels.begin(), plain.pixels.end(), Rgb{96, 96, 96});
+    const std::vector<Rgb> blue14 = WithRow(CodeColours(Code::Start), 14, Blue);
+    const struct {
+        const char *name;
+        RgbPicture picture;
+        int shownHeight, frameHeight;  // scaled to, then cropped to
+        int filter;
+        bool searched;
+        NoCodeKind kind;
+        double top, pitch;  // where a band lay (pitch 0: no band)
+        unsigned nearest;   // FitsNoCode
+        int row;            // FitsNoCode
+    } cases[] = {
+        {"a plain picture", plain, 90, 90, SWS_POINT, true, NoCodeKind::NoBandRows, 0, 0, 0, -1},
+        {"an ordinary picture", Scenery(160, 90), 90, 90, SWS_POINT, true, NoCodeKind::NoBandRows, 0, 0, 0, -1},
+        {"a band at 0.4 px a row", Painted({"start", CodeColours(Code::Start)}, 160, 360), 144, 144, SWS_BICUBIC, true,
+         NoCodeKind::TooSmall, 0, 0.4, 0, -1},
+        {"360 lines over 768, cut at 32 rows", Painted({"start", CodeColours(Code::Start)}, 160, 360), 768, 32,
+         SWS_BILINEAR, true, NoCodeKind::CutOff, 0, 768.0 / 360, 0, -1},
+        {"row 14 blue", Painted({"row 14 blue", blue14}, 160, 90), 90, 90, SWS_POINT, true, NoCodeKind::FitsNoCode, 0,
+         1, every, 14},
+        {"row 14 blue, 360 lines over 768", Painted({"row 14 blue", blue14}, 160, 360), 768, 768, SWS_BILINEAR, true,
+         NoCodeKind::FitsNoCode, 0, 768.0 / 360, every, 14},
+        {"row 8 cyan", Painted({"row 8 cyan", WithRow(CodeColours(Code::Start), 8, Cyan)}, 160, 90), 90, 90, SWS_POINT,
+         true, NoCodeKind::FitsNoCode, 0, 1, start, 8},
+        {"row 14 blue, the top rows alone", Painted({"row 14 blue", blue14}, 160, 90), 90, 90, SWS_POINT, false,
+         NoCodeKind::FitsNoCode, 0, 0, every, 14},
+        {"12 rows of a band, the top rows alone", Painted({"start", CodeColours(Code::Start)}, 160, 90), 90, 12,
+         SWS_POINT, false, NoCodeKind::CutOff, 0, 1, 0, -1},
+    };
+    for (const auto &c : cases)
+        for (AVPixelFormat format : {AV_PIX_FMT_RGB24, AV_PIX_FMT_YUV420P}) {
+            const std::string name = std::string(c.name) + ", " + av_get_pix_fmt_name(format);
+            Frame frame = Presented(c.picture, c.picture.width, c.shownHeight, c.filter, 0, 0, c.picture.width,
+                                    c.shownHeight, format);
+            ASSERT_TRUE(frame) << name;
+            frame->height = c.frameHeight;  // cropped at its foot, as FFmpeg's crop filter does
+            media::FrameBand mapping({});
+            const band::BandReading reading =
+                mapping.Read(*frame, c.searched ? media::BandSearch::Anywhere : media::BandSearch::TopRows);
+            const band::NoCodeReason &why = reading.why;
+            ASSERT_EQ(reading.code, Code::None) << name;
+            EXPECT_EQ(why.kind, c.kind) << name;
+            if (why.kind != c.kind)
+                continue;
+            if (c.pitch > 0) {
+                EXPECT_NEAR(why.top, c.top, TopTolerance) << name;
+                EXPECT_NEAR(why.pitch, c.pitch, 0.05 * c.pitch) << name;
+            }
+            if (c.kind == NoCodeKind::CutOff) {
+                EXPECT_EQ(why.rows, c.frameHeight) << name;
+            }
+            if (c.kind != NoCodeKind::FitsNoCode)
+                continue;
+            EXPECT_EQ(why.fitted, c.searched) << name;
+            if (c.searched) {
+                EXPECT_GT(why.off, 4) << name << ": a row of another colour lies far off";
+            }
+            if (format == AV_PIX_FMT_RGB24) {
+                EXPECT_EQ(why.nearest, c.nearest) << name;
+                EXPECT_EQ(why.row, c.row) << name;
+                EXPECT_TRUE(c.searched || why.colour == band::Blue.index) << name;
+            } else {
+                // One chroma sample serves a row pair, and the conversion's filter spreads it
+                // over the pairs beside it: the farthest row lies in the wrong row's reach.
+                EXPECT_NE(why.nearest, 0u) << name;
+                EXPECT_NEAR(why.row, c.row, 2) << name;
+            }
+        }
 }
 
 }  // namespace

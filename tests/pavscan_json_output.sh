@@ -2,7 +2,8 @@
 # pavscan's --json output on real inputs, held against docs/json.md by json_lines_check.cmake:
 #   tests/pavscan_json_output.sh PAVSCAN WORKDIR
 # A video with a code at the top rows and --expect, the same band stretched twice as tall
-# (read away from the top rows), and a still picture.
+# (read away from the top rows), a still picture, and inputs that read no code, each for
+# its own reason.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 pavscan="${1:?usage: pavscan_json_output.sh PAVSCAN WORKDIR}"
@@ -15,6 +16,12 @@ codes="$(band_rows 'between(t,0.5,1.999)' start)$(band_rows 'between(t,2.5,2.999
 ff -f lavfi -i "color=c=gray:s=64x32:r=30:d=4,format=rgb24${codes}" -c:v ffv1 "$work/top.mkv"
 ff -i "$work/top.mkv" -vf scale=64:64:flags=neighbor -c:v ffv1 "$work/stretched.mkv"
 ff -i "$work/top.mkv" -ss 1 -frames:v 1 "$work/still.png"
+# Stretched twice as tall, then cut to its top 16 rows: a band cut off by the picture's foot.
+ff -i "$work/top.mkv" -vf scale=64:64:flags=neighbor,crop=64:16:0:0 -c:v ffv1 "$work/cut.mkv"
+ff -f lavfi -i "color=c=gray:s=64x32:r=30:d=1" -c:v ffv1 "$work/plain.mkv"
+# A band whose row 14 is blue, which no code holds.
+ff -f lavfi -i "color=c=gray:s=64x32,format=rgb24$(band_rows 1 start),drawbox=x=0:y=14:w=iw:h=1:t=fill:color=blue" \
+  -frames:v 1 "$work/blue.png"
 
 # check NAME ARGUMENTS...: pavscan's output for ARGUMENTS (its status aside) as the document says.
 check() {
@@ -28,9 +35,13 @@ check top --expect start,stop:500 "$work/top.mkv"
 check expect_failed --expect stop "$work/top.mkv"
 check stretched "$work/stretched.mkv"
 check still "$work/still.png"
+check cut "$work/cut.mkv"
+check plain "$work/plain.mkv"
+check blue "$work/blue.png"
+check blue_top_rows --geometry exact "$work/blue.png"
 
 # The checker itself: each of these lines, from a good one by one fault, must be refused.
-good='{"kind":"summary","code_count":1,"codes":["start"],"transitions":0,"frames":1,"duration_s":0.0400,"away_from_top":null}'
+good='{"kind":"summary","code_count":1,"codes":["start"],"transitions":0,"frames":1,"duration_s":0.0400,"away_from_top":null,"reason":null}'
 faults=(
   "${good%\}},\"extra\":1}"                       # a field the document does not name
   "${good/\"duration_s\"/\"durationS\"}"          # camelCase

@@ -19,7 +19,7 @@ bool EndsWith(const std::string &text, const std::string &end)
 std::string JsonVerdict(const char *difference)
 {
     if (difference == nullptr)
-        return "\"away_from_top\":null}";
+        return "\"reason\":null}";
     if (*difference == '\0')
         return "\"expect\":{\"passed\":true}}";
     return "\"expect\":{\"passed\":false,\"difference\":\"" + std::string(difference) + "\"}}";

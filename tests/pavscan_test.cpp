@@ -86,9 +86,11 @@ TEST(Pavscan, PrintsTheCodeAndEveryRowOfGoodFiles)
         EXPECT_EQ(run.exitStatus, c.exitStatus) << c.file;
         EXPECT_EQ(run.out.rfind(c.verdict, 0), 0u) << c.file << ":\n" << run.out;
         EXPECT_NE(run.out.find(c.row14), std::string::npos) << c.file << ":\n" << run.out;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2 + band::BandRows)
-            << "verdict, heading, 16 rows:\n"
+        const bool none = c.exitStatus != 0;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2 + none + band::BandRows)
+            << "verdict, the reason where none read, heading, 16 rows:\n"
             << run.out;
+        EXPECT_EQ(run.out.find("\nreason: ") != std::string::npos, none) << c.file << ":\n" << run.out;
         EXPECT_EQ(run.err, "") << c.file;
     }
 }

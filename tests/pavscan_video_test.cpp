@@ -337,10 +337,11 @@ TEST(PavscanVideo, CtrlCEndsTheInputCleanlyWithItsSummary)
     EXPECT_EQ(live.exitStatus, 1) << "no code in the test pattern: " << live.err;
     EXPECT_EQ(live.err, "");
     const std::vector<std::string> lines = Lines(live.out);
-    ASSERT_EQ(lines.size(), 1u) << live.out;
+    ASSERT_EQ(lines.size(), 2u) << "the summary and why no code read:\n" << live.out;
     const std::string summary = "summary: no code, 0 transitions, ";
     ASSERT_EQ(lines[0].rfind(summary, 0), 0u) << lines[0];
     EXPECT_GT(std::stol(lines[0].substr(summary.size())), 0) << "frames were read: " << lines[0];
+    EXPECT_EQ(lines[1].rfind("reason: ", 0), 0u) << lines[1];
 
     // A pipe that stays open after the video (exec: the feed ends with its sleep), with
     // probing short enough that every frame is read: Ctrl-C breaks off the read that waits.
@@ -545,7 +546,8 @@ TEST(PavscanVideo, AStretchedRecordingReadsAsTheBandAtTheTopDoes)
     const PavscanRun run = Pavscan(none, "pavscan_stretch_none");
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     ASSERT_FALSE(Lines(run.out).empty()) << run.err;
-    EXPECT_EQ(Lines(run.out).back().rfind("summary: no code, 0 transitions, 240 frames", 0), 0u) << run.out;
+    EXPECT_EQ(SummaryLines(run).front().rfind("summary: no code, 0 transitions, 240 frames", 0), 0u) << run.out;
+    EXPECT_EQ(SummaryLines(run).back().rfind("reason: ", 0), 0u) << run.out;
     EXPECT_LT(run.seconds, SearchCostBound(atTop));
     std::printf("pavscan on 240 frames of 342x192 FFV1: band at the top %.2f s, none %.2f s\n", atTop.seconds,
                 run.seconds);
@@ -575,6 +577,67 @@ TEST(PavscanVideo, EachCodeNamesTheGeometryItWasReadIn)
 
     const PavscanRun json = Pavscan("--json " + video, "pavscan_stretch_half");
     EXPECT_NE(json.out.find(",\"away_from_top\":{\"codes\":1,"), std::string::npos) << json.out;
+}
+
+// A recording made 32 rows deep of a host that stretches 360 lines over 768: the band takes
+// 35 rows, so its codes read nowhere, and the summary says why and how deep to record; where
+// the top rows carried the first code (as the overlay window's do), it is read and the cut
+// band is named all the same.
+TEST(PavscanVideo, ARecordingTooShallowForItsBandSaysSo)
+{
+    // 45 of the picture's lines over 96, as 360 over 768.
+    constexpr char Stretched[] = "crop=iw:45:0:0,scale=iw:96:flags=bicubic,crop=iw:32:0:0";
+    constexpr char Reason[] = "reason: the picture ends 32 rows into a band 35 rows deep: record at least 48 rows";
+    const std::string cut = MakeVideo("pavscan_video_shallow.mkv", std::string("-vf ") + Stretched + " -c:v ffv1");
+    const PavscanRun run = Pavscan(cut, "pavscan_video_shallow");
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::vector<std::string> summary = SummaryLines(run);
+    ASSERT_EQ(summary.size(), 2u) << run.out;
+    EXPECT_EQ(summary[0].rfind("summary: no code, 0 transitions, 240 frames", 0), 0u) << run.out;
+    EXPECT_EQ(summary[1], Reason);
+
+    const PavscanRun json = Pavscan("--json " + cut, "pavscan_video_shallow");
+    EXPECT_NE(json.out.find(",\"reason\":{\"kind\":\"cut_off\",\"text\":\"" + std::string(Reason + 8) + "\","),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(",\"rows_seen\":32,\"band_rows\":35,\"record_rows\":48}"), std::string::npos) << json.out;
+
+    const std::string half = MakeVideo("pavscan_video_shallow_half.mkv",
+                                       std::string("-vf 'split[a][b];[a]trim=end_frame=135,crop=iw:32:0:0[top];"
+                                                   "[b]trim=start_frame=135,setpts=PTS-STARTPTS,") +
+                                           Stretched + "[stretched];[top][stretched]concat' -c:v ffv1");
+    const PavscanRun partly = Pavscan(half, "pavscan_video_shallow_half");
+    EXPECT_EQ(partly.exitStatus, 0) << partly.err;
+    const std::vector<std::string> read = SummaryLines(partly);
+    ASSERT_EQ(read.size(), 2u) << partly.out;
+    EXPECT_EQ(read[0].rfind("summary: 1 code (start), 1 transition, 240 frames", 0), 0u) << partly.out;
+    EXPECT_EQ(read[1], Reason);
+}
+
+// A screen recording of a plain desktop at x264's defaults: the first frame of a stop code
+// after the desktop alone is coded so that its top rows, read as they stand, spell no code;
+// the fit reads it a hair stretched (1.03 rows a code row from row -0.2), which is the top
+// rows within what coding does to a fit, and is reported as read there, with no remark.
+TEST(PavscanVideo, AFitOfTheBandAtTheTopRowsThroughLossyCodingIsReportedThere)
+{
+    const std::string video = MakeVideo(
+        "pavscan_video_onset.mkv", "-c:v libx264 -pix_fmt yuv420p -preset medium -crf 23 -threads 1", 72,
+        [](int n) { return n >= 64 ? Band::Stop : Band::None; }, Around::Black);
+    ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -y -i " + video +
+                         " -vf trim=start_frame=64:end_frame=65,setpts=PTS-STARTPTS -c:v ffv1 "
+                         "pavscan_video_onset_frame.mkv"),
+              0);
+    // The top rows alone spell none: the fit read it.
+    EXPECT_EQ(Pavscan("--geometry exact pavscan_video_onset_frame.mkv", "pavscan_video_onset").exitStatus, 1);
+    const PavscanRun run = Pavscan("pavscan_video_onset_frame.mkv", "pavscan_video_onset");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << "the stop and the summary, no remark:\n" << run.out;
+    EXPECT_EQ(lines[0].rfind("stop ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find(" geometry: "), std::string::npos) << lines[0];
+    const PavscanRun json = Pavscan("--json pavscan_video_onset_frame.mkv", "pavscan_video_onset");
+    EXPECT_NE(json.out.find(",\"geometry\":{\"top\":0.0000,\"pitch\":1.0000,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(",\"away_from_top\":null"), std::string::npos) << json.out;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ std::string Joined(const std::vector<std::string> &parts)
     return text;
 }
 
+}  // namespace
+
 std::string WhereTheBandWas(const band::BandGeometry &at)
 {
     std::vector<std::string> parts;
@@ -60,8 +62,6 @@ std::string WhereTheBandWas(const band::BandGeometry &at)
     return Joined(parts);
 }
 
-}  // namespace
-
 std::string Decimal(double value, int decimals)
 {
     char text[64];
@@ -74,7 +74,18 @@ std::string Decimal(double value, int decimals)
 
 bool AtTheTopRows(const band::BandGeometry &at)
 {
-    return at.top == 0 && at.pitch == 1 && !Narrowed(at) && at.field == band::BandField::Whole;
+    // Lossy coding tilts a fit of a band at the top rows about its middle: through x264 at
+    // crf 23 and 28 (presets medium to superfast), pitches up to 1.027 from rows down to
+    // -0.18, each code row's centre at most 0.25 of a row from its own. Half a row is where
+    // a reader of one-pixel rows would start to read a code row in its neighbour's.
+    constexpr double HalfRow = 0.5;
+    auto off = [&](int codeRow) { return std::fabs(at.top + (codeRow + 0.5) * (at.pitch - 1)); };
+    return off(0) < HalfRow && off(band::BandRows - 1) < HalfRow && !Narrowed(at) && at.field == band::BandField::Whole;
+}
+
+band::BandGeometry Reported(const band::BandGeometry &at)
+{
+    return AtTheTopRows(at) ? band::BandGeometry{0, 1, 0, 0} : at;
 }
 
 std::string CompactGeometry(const band::BandGeometry &at)

@@ -1,6 +1,7 @@
 #include "band_report.h"
 
 #include "band_geometry_text.h"
+#include "no_code_text.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void PrintBandReport(std::FILE *out, const band::BandReading &reading)
     // Where the code was read: a reading that spells none was read nowhere in particular.
     if (reading.code != band::Code::None && !AtTheTopRows(reading.geometry))
         std::fprintf(out, "band: %s\n", UnseenAtTheTop(reading.geometry).c_str());
+    if (reading.code == band::Code::None)
+        std::fprintf(out, "reason: %s\n", NoCodeText(reading.why).c_str());
     std::fprintf(out, "row  %-14scolour  margin  uniform\n", ycbcr ? " Y'  Cb  Cr" : "measured");
     for (std::size_t row = 0; row < reading.rows.size(); ++row) {
         const band::RowReading &r = reading.rows[row];

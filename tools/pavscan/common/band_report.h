@@ -1,4 +1,5 @@
-// The verdict and the per-row table that pavscan prints.
+// The verdict, where the band was read or why none was, and the per-row table that
+// pavscan prints.
 #pragma once
 
 #include <cstdio>

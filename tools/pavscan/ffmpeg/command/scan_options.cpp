@@ -27,7 +27,8 @@ const char UsageVideo[] = "For a video: one line per sighting as it ends (the co
                           "Where a band was read other than at the picture's own 16 top rows, a still's report\n"
                           "and each code's line say where (its top row, pixels a code row, columns, field: the\n"
                           "first clear frame's, for a run of frames), and the summary says that a device\n"
-                          "reading the top rows will not see it.\n"
+                          "reading the top rows will not see it. Where no code was read, the summary's reason\n"
+                          "says why, and names a band cut off by the picture's edge even where codes were.\n"
                           "\n"
                           "Options:\n";
 

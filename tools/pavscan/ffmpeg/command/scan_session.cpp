@@ -10,6 +10,7 @@
 #include "band_strip.h"
 #include "band_detector.h"
 #include "frame_band.h"
+#include "no_code_reason.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
 #include "timeline_print.h"
@@ -174,6 +175,8 @@ private:
         shownUntil_ = frames_ == 0 ? time : std::max(shownUntil_, time);
         if (!firstReading_)
             firstReading_ = reading;
+        if (reading.code == band::Code::None)
+            noCode_.Add(reading.why);
         if (strip_)
             strip_->Add(reading);
         timeline_.Add(band::FeedFrame(detector_, reading, time));
@@ -192,7 +195,16 @@ private:
                             frames_ > 0 ? shownUntil_ + band::FramePeriodOf(detector_) : 0,
                             std::nullopt,
                             timeline_.codesAwayFromTop(),
-                            timeline_.awayFromTop()};
+                            timeline_.awayFromTop(),
+                            std::nullopt,
+                            0};
+        // A band cut off by the picture's edge is said even where other codes read: the
+        // recording is too shallow for it.
+        const std::optional<band::NoCodeReason> &why = noCode_.MostTelling();
+        if (why && (summary.codeCount == 0 || why->kind == band::NoCodeKind::CutOff)) {
+            summary.reason = why;
+            summary.reasonFrames = noCode_.Frames(why->kind);
+        }
         if (options_.expected) {
             const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
             summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
@@ -243,6 +255,7 @@ private:
     Timeline timeline_;
     std::optional<BandStrip> strip_;
     std::optional<band::BandReading> firstReading_;
+    band::NoCodeTally noCode_;  // over the frames that read no code
     long frames_ = 0;
     double shownUntil_ = 0;  // the latest frame time seen
     std::optional<media::InputError> failure_;

@@ -1,8 +1,12 @@
 #include "timeline_print.h"
 
+#include <cmath>
+
 #include "band_geometry_text.h"
 #include "counted.h"
 #include "json_text.h"
+#include "no_code_text.h"
+#include "palette.h"
 
 namespace {
 
@@ -57,9 +61,10 @@ const char *LevelsKey(band::SampleLevels levels)
 }
 
 // {"top":0.0000,"pitch":2.1333,"left":0,"right":null,"field":"whole"}: right null for a
-// band as wide as the picture.
-std::string JsonGeometry(const band::BandGeometry &at)
+// band as wide as the picture; the top rows where a fit placed it there.
+std::string JsonGeometry(const band::BandGeometry &shown)
 {
+    const band::BandGeometry at = Reported(shown);
     const std::string right = at.right == 0 ? "null" : std::to_string(at.right);
     return "{\"top\":" + Decimal(at.top, 4) + ",\"pitch\":" + Decimal(at.pitch, 4) +
         ",\"left\":" + std::to_string(at.left) + ",\"right\":" + right + ",\"field\":\"" + band::FieldName(at.field) +
@@ -101,6 +106,37 @@ std::string AwayFromTopShare(const ScanSummary &summary)
     if (summary.codesAwayFromTop == summary.codeCount)
         return "";
     return " (" + std::to_string(summary.codesAwayFromTop) + " of " + Counted(summary.codeCount, "code") + ")";
+}
+
+// ,"reason":{"kind":"cut_off","text":"the picture ends ...","frames":12,...}, or null: the
+// numbers each kind has.
+std::string JsonReason(const ScanSummary &summary)
+{
+    if (!summary.reason)
+        return ",\"reason\":null";
+    const band::NoCodeReason &why = *summary.reason;
+    std::string json = ",\"reason\":{\"kind\":\"" + std::string(NoCodeKindKey(why.kind)) +
+        "\",\"text\":" + JsonQuoted(NoCodeText(why)) + ",\"frames\":" + std::to_string(summary.reasonFrames);
+    const bool placed = why.kind == band::NoCodeKind::TooSmall || why.kind == band::NoCodeKind::CutOff ||
+        (why.kind == band::NoCodeKind::FitsNoCode && why.fitted);
+    if (placed)
+        json += ",\"top\":" + Decimal(why.top, 4) + ",\"pitch\":" + Decimal(why.pitch, 4);
+    if (why.kind == band::NoCodeKind::CutOff) {
+        const CutOffRows rows = CutOffRowsOf(why);
+        json += ",\"rows_seen\":" + std::to_string(rows.seen) + ",\"band_rows\":" + std::to_string(rows.deep) +
+            ",\"record_rows\":" + std::to_string(rows.record);
+    }
+    if (why.kind == band::NoCodeKind::FitsNoCode) {
+        std::vector<band::Code> nearest;
+        for (band::Code code : band::AllCodes)
+            if ((why.nearest >> static_cast<int>(code) & 1u) != 0)
+                nearest.push_back(code);
+        json += ",\"nearest\":[" + CodeList(nearest, ",", true) +
+            "],\"row\":" + (why.row < 0 ? "null" : std::to_string(why.row));
+        json += why.fitted ? ",\"off\":" + (std::isfinite(why.off) ? Decimal(why.off, 2) : std::string("null"))
+                           : ",\"colour\":" + JsonQuoted(band::PaletteName(why.colour));
+    }
+    return json + "}";
 }
 
 // With --expect: ,"expect":{"passed":false,"difference":"..."}
@@ -146,9 +182,10 @@ void TimelinePrinter::Summary(const ScanSummary &summary)
     if (json_) {
         std::fprintf(out_,
                      "{\"kind\":\"summary\",\"code_count\":%ld,\"codes\":[%s],\"transitions\":%ld,"
-                     "\"frames\":%ld,\"duration_s\":%.4f%s%s}\n",
+                     "\"frames\":%ld,\"duration_s\":%.4f%s%s%s}\n",
                      summary.codeCount, CodeList(summary.codes, ",", true).c_str(), summary.transitions, summary.frames,
-                     summary.duration, JsonAwayFromTop(summary).c_str(), JsonExpect(summary.expectDifference).c_str());
+                     summary.duration, JsonAwayFromTop(summary).c_str(), JsonReason(summary).c_str(),
+                     JsonExpect(summary.expectDifference).c_str());
     } else {
         std::fprintf(out_, "summary: %s, %s, %s, duration %.4f s\n", CodesText(summary).c_str(),
                      Counted(summary.transitions, "transition").c_str(), Counted(summary.frames, "frame").c_str(),
@@ -156,6 +193,8 @@ void TimelinePrinter::Summary(const ScanSummary &summary)
         if (summary.awayFromTop)
             std::fprintf(out_, "geometry%s: %s\n", AwayFromTopShare(summary).c_str(),
                          Remark(*summary.awayFromTop).c_str());
+        if (summary.reason)
+            std::fprintf(out_, "reason: %s\n", NoCodeText(*summary.reason).c_str());
         Verdict(summary);
     }
     std::fflush(out_);

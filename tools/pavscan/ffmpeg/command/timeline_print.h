@@ -21,6 +21,11 @@ struct ScanSummary {
     // first of those sightings' geometry.
     long codesAwayFromTop = 0;
     std::optional<band::BandGeometry> awayFromTop;
+    // Where no code was read, why, as the most telling of the frames that read none said it,
+    // and how many frames said the same kind; where codes were, a band that the picture's
+    // edge cut off all the same.
+    std::optional<band::NoCodeReason> reason;
+    long reasonFrames = 0;
 };
 
 class TimelinePrinter {

@@ -237,6 +237,16 @@ bool StretchedFromTheTopRow(const band::BandGeometry &geometry)
     return geometry.top <= MaxTop && geometry.pitch >= MinPitch;
 }
 
+// A band cut off where the rows searched end, above the frame's own foot, lies deeper than
+// a band is looked for: nothing to record deeper for.
+band::BandReading WithinTheRowsSearched(band::BandReading reading, const band::Picture &searched, const AVFrame &frame)
+{
+    if (reading.code == band::Code::None && reading.why.kind == band::NoCodeKind::CutOff &&
+        searched.rows < frame.height)
+        reading.why = {};
+    return reading;
+}
+
 }  // namespace
 
 FrameBand::FrameBand(const LevelsChoice &choice) : choice_(choice) {}
@@ -315,7 +325,8 @@ band::BandReading FrameBand::Read(const AVFrame &frame, BandSearch search)
     if (search == BandSearch::Followed)
         return Follow(frame);
     const band::Picture picture = Map(frame, search);
-    return search == BandSearch::Anywhere ? band::ReadBandAnywhere(picture) : band::ReadBand(picture);
+    return search == BandSearch::Anywhere ? WithinTheRowsSearched(band::ReadBandAnywhere(picture), picture, frame)
+                                          : band::ReadBand(picture);
 }
 
 // The top rows mapped alone first: most frames read there, as they stand or as one field
@@ -355,7 +366,7 @@ band::BandReading FrameBand::Follow(const AVFrame &frame)
     searches_.Spend(fits);
     if (searched.code != band::Code::None)
         found_.emplace(searched.geometry);
-    return searched;
+    return WithinTheRowsSearched(std::move(searched), picture, frame);
 }
 
 }  // namespace media
