@@ -30,8 +30,9 @@ struct Sighting {
     double end;            // seconds: the last frame's timestamp plus one frame period
     double duration;       // end - start
     long frames;           // frames fed that showed it (repeated and vouched-for doubtful ones included)
-    double weakestMargin;  // the smallest row margin over those frames that spelled it
-    // Where its first clear frame read it: doubtful frames that led in to it come before.
+    double weakestMargin;  // the smallest row margin over those frames that spelled it; 0 where none did
+    // Where its first clear frame read it, or where none did, its first agreeing frame's fit:
+    // doubtful frames that led in to it come before.
     BandGeometry geometry = {0, 1, 0, 0};
 };
 
@@ -42,6 +43,14 @@ struct DoubtfulFrames {
     long firstFrame = 0, lastFrame = 0;
     double start = 0, last = 0;  // the first and last one's timestamps
     unsigned codes = 0;          // bit c: every one of them leaves Code c possible
+};
+
+// Doubtful frames in a row, each leaving one code alone possible where a fit placed the band
+// alike (not at the top rows): enough of them vouch for each other.
+struct AgreeingFrames {
+    long count = 0;
+    Code code = Code::None;
+    BandGeometry placement = {0, 1, 0, 0};  // the first one's
 };
 
 // A run of frames that showed one thing and may still go on.
@@ -55,10 +64,10 @@ struct OpenRun {
     long frames;
     double weakestMargin;
     bool reported;          // codes always; a band only where the plug-in shows one
-    BandGeometry geometry;  // its first clear frame's
+    BandGeometry geometry;  // its first clear frame's, or its first agreeing frame's
     // A code's doubtful frames since its last clear one: counted in where another clear
-    // frame of it follows, or the plug-in's own band after a code (the closing fill, the
-    // overlay's black band); otherwise the run ends at its last clear frame.
+    // frame of it follows, agreeing frames vouch for them, or the plug-in's own band after a
+    // code (the closing fill, the overlay's black band); otherwise the run ends before them.
     DoubtfulFrames tail = {};
 };
 
@@ -73,8 +82,10 @@ struct Detector {
     int quietFrames;                        // frames read as nothing since then
     double quietStart;                      // the first of those frames' timestamp
     // Doubtful frames just now while no run of a code they leave possible is open: they open
-    // the run of the code that a clear frame right after them spells, where each leaves it possible.
+    // the run of the code that a clear frame right after them spells, where each leaves it
+    // possible, or that agreeing frames among them vouch for.
     DoubtfulFrames leadIn = {};
+    AgreeingFrames agreeing = {};  // the latest frames, where they agree
 };
 
 // framePeriod in seconds; 0 learns it from the timestamps (the shortest step seen).
