@@ -1,6 +1,7 @@
 #include "band_detector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "band_facts.h"
@@ -16,6 +17,19 @@ constexpr int MaxQuietFrames = 2;
 constexpr double MaxGlitchSeconds = 0.050;
 // Timestamps made from frame counts do not add up exactly.
 constexpr double TimeSlack = 1e-6;
+
+// Doubtful frames placed alike that leave one code alone vouch for each other only where
+// there are more of them than a glitch that the detector bridges: a torn or blurred frame or
+// two never make a code.
+constexpr long MinAgreeingFrames = MaxQuietFrames + 1;
+// Fits place a band alike within this share of a code row, and of the pitch.
+constexpr double AgreeingTopShare = 0.25, AgreeingPitchShare = 0.02;
+// Below two picture rows a code row, each 4:2:0 chroma sample mixes two code rows, and a fit
+// may blend a wrong row into its neighbours: there frames in doubt vouch for each other in
+// no number. Through x264 at crf 18 and 23, bands with row 14 blue (1.00 rows a code row) or
+// row 6 dark red (1.43) were fitted as a code within the doubt allowed, 15 to 30 frames in a
+// row; at 2.13 the nearest wrong band (row 8 half way to yellow) lay beyond it.
+constexpr double MinAgreeingPitch = 2;
 
 // What one frame shows; no kind: nothing the detector follows.
 struct Shown {
@@ -68,6 +82,18 @@ std::optional<SightingKind> SolidBand(const BandReading &reading)
 unsigned Bit(Code code)
 {
     return 1u << static_cast<int>(code);
+}
+
+// Where frames in doubt may vouch for each other.
+bool MayAgree(const BandGeometry &geometry)
+{
+    return PlacedByAFit(geometry) && geometry.pitch >= MinAgreeingPitch;
+}
+
+bool Alike(const BandGeometry &a, const BandGeometry &b)
+{
+    return std::fabs(a.top - b.top) <= AgreeingTopShare * a.pitch &&
+        std::fabs(a.pitch - b.pitch) <= AgreeingPitchShare * a.pitch && a.field == b.field;
 }
 
 Shown Classify(const BandReading &reading)
@@ -159,6 +185,7 @@ void Extend(OpenRun &run, long frame, double now, const Shown &shown)
 void SeeNothing(Detector &detector, double now, std::vector<Sighting> &ended)
 {
     detector.leadIn = {};
+    detector.agreeing = {};
     if (detector.quietFrames++ == 0)
         detector.quietStart = now;
     if (detector.run && !StillOpen(detector, now))
@@ -189,14 +216,67 @@ bool ReportedWhenItEnds(const Detector &detector, SightingKind kind)
     }
 }
 
-// A frame that leaves the codes `codes` possible but spells none: it goes on the open run
-// of such a code, to be counted if the run's evidence vouches for it; otherwise it may
-// lead in to a code to come. It never starts a run itself.
-void SeeDoubtful(Detector &detector, unsigned codes, long frame, double now, std::vector<Sighting> &ended)
+// The one code `codes` leaves, if only one.
+std::optional<Code> Alone(unsigned codes)
 {
+    for (Code code : AllCodes)
+        if (codes == Bit(code))
+            return code;
+    return std::nullopt;
+}
+
+// Whether the latest frames, this one of `codes` at `placement` with them, agree enough to
+// vouch for each other.
+bool Agree(AgreeingFrames &agreeing, unsigned codes, const BandGeometry &placement, SampleLevels levels)
+{
+    const std::optional<Code> alone = Alone(codes);
+    if (!alone || !MayAgree(placement)) {
+        agreeing = {};
+        return false;
+    }
+    if (agreeing.count > 0 && agreeing.code == *alone && Alike(agreeing.placement, placement))
+        ++agreeing.count;
+    else
+        agreeing = {1, *alone, placement, levels};
+    return agreeing.count >= MinAgreeingFrames;
+}
+
+// Doubtful frames that vouch for each other open their code's run from the first frame that
+// led in to it, as a clear frame would.
+void OpenAgreed(Detector &detector, std::vector<Sighting> &ended)
+{
+    const DoubtfulFrames leadIn = std::exchange(detector.leadIn, {});
+    if (detector.run && detector.run->kind == SightingKind::WhiteBand)
+        detector.run->reported = true;
+    CloseRun(detector, ended);
+    detector.run = OpenRun{SightingKind::Code,
+                           detector.agreeing.code,
+                           leadIn.firstFrame,
+                           leadIn.lastFrame,
+                           leadIn.start,
+                           leadIn.last,
+                           leadIn.count,
+                           0,
+                           true,
+                           detector.agreeing.placement,
+                           detector.agreeing.levels};
+    detector.lastShown = SightingKind::Code;
+    detector.quietFrames = 0;
+}
+
+// A frame that leaves the codes `codes` possible but spells none, placed at `placement`: it
+// goes on the open run of such a code, to be counted if the run's evidence vouches for it;
+// otherwise it may lead in to a code to come. It starts a run only with the frames before
+// it that agree with it.
+void SeeDoubtful(Detector &detector, unsigned codes, const BandGeometry &placement, SampleLevels levels, long frame,
+                 double now, std::vector<Sighting> &ended)
+{
+    const bool vouched = Agree(detector.agreeing, codes, placement, levels);
     if (detector.run && detector.run->kind == SightingKind::Code && StillOpen(detector, now) &&
         (codes & Bit(detector.run->code)) != 0) {
         Add(detector.run->tail, codes, frame, now);
+        if (vouched)
+            CountTail(*detector.run);
         detector.lastShown = SightingKind::Code;
         detector.quietFrames = 0;
         return;
@@ -207,10 +287,13 @@ void SeeDoubtful(Detector &detector, unsigned codes, long frame, double now, std
     if ((detector.leadIn.codes & codes) == 0)
         detector.leadIn = {};
     Add(detector.leadIn, codes, frame, now);
+    if (vouched)
+        OpenAgreed(detector, ended);
 }
 
 void SeeSomething(Detector &detector, const Shown &shown, long frame, double now, std::vector<Sighting> &ended)
 {
+    detector.agreeing = {};
     const DoubtfulFrames leadIn = std::exchange(detector.leadIn, {});
     if (Continues(detector, shown, now)) {
         CountTail(*detector.run);
@@ -275,7 +358,7 @@ std::vector<Sighting> FeedFrame(Detector &detector, const BandReading &reading, 
     if (shown.kind)
         SeeSomething(detector, shown, frame, now, ended);
     else if (const unsigned codes = CodesLeftPossible(reading); codes != 0)
-        SeeDoubtful(detector, codes, frame, now, ended);
+        SeeDoubtful(detector, codes, reading.geometry, LevelsOf(reading), frame, now, ended);
     else
         SeeNothing(detector, now, ended);
     return ended;
@@ -293,6 +376,7 @@ std::vector<Sighting> FinishDetector(Detector &detector)
     detector.lastShown.reset();
     detector.quietFrames = 0;
     detector.leadIn = {};
+    detector.agreeing = {};
     return open;
 }
 

@@ -30,10 +30,10 @@ struct Sighting {
     double end;            // seconds: the last frame's timestamp plus one frame period
     double duration;       // end - start
     long frames;           // frames fed that showed it (repeated and vouched-for doubtful ones included)
-    double weakestMargin;  // the smallest row margin over those frames that spelled it
-    // Where its first clear frame read it (doubtful frames that led in to it come before);
-    // the top rows where those rows, read as they stand, showed it in every clear frame,
-    // spelling it in one at least.
+    double weakestMargin;  // the smallest row margin over those frames that spelled it; 0 where none did
+    // Where its first clear frame read it, or where none did, its first agreeing frame's fit
+    // (doubtful frames that led in to it come before); the top rows where those rows, read as
+    // they stand, showed it in every clear frame, spelling it in one at least.
     BandGeometry geometry = {0, 1, 0, 0};
     SampleLevels levels = SampleLevels::Full;  // the levels its first clear frame was read at
 };
@@ -47,6 +47,15 @@ struct DoubtfulFrames {
     unsigned codes = 0;          // bit c: every one of them leaves Code c possible
 };
 
+// Doubtful frames in a row, each leaving one code alone possible where a fit placed the band
+// alike (not at the top rows): enough of them vouch for each other.
+struct AgreeingFrames {
+    long count = 0;
+    Code code = Code::None;
+    BandGeometry placement = {0, 1, 0, 0};     // the first one's
+    SampleLevels levels = SampleLevels::Full;  // the same frame's
+};
+
 // A run of frames that showed one thing and may still go on.
 struct OpenRun {
     SightingKind kind;
@@ -58,11 +67,11 @@ struct OpenRun {
     long frames;
     double weakestMargin;
     bool reported;          // codes always; a band only where the plug-in shows one
-    BandGeometry geometry;  // its first clear frame's
+    BandGeometry geometry;  // its first clear frame's, or its first agreeing frame's
     SampleLevels levels;    // the same frame's
     // A code's doubtful frames since its last clear one: counted in where another clear
-    // frame of it follows, or the plug-in's own band after a code (the closing fill, the
-    // overlay's black band); otherwise the run ends at its last clear frame.
+    // frame of it follows, agreeing frames vouch for them, or the plug-in's own band after a
+    // code (the closing fill, the overlay's black band); otherwise the run ends before them.
     DoubtfulFrames tail = {};
     // Whether a clear frame read it at the picture's own 16 top rows, and whether one read it
     // elsewhere where those rows, read as they stand, did not leave it possible: where none
@@ -81,8 +90,10 @@ struct Detector {
     int quietFrames;                        // frames read as nothing since then
     double quietStart;                      // the first of those frames' timestamp
     // Doubtful frames just now while no run of a code they leave possible is open: they open
-    // the run of the code that a clear frame right after them spells, where each leaves it possible.
+    // the run of the code that a clear frame right after them spells, where each leaves it
+    // possible, or that agreeing frames among them vouch for.
     DoubtfulFrames leadIn = {};
+    AgreeingFrames agreeing = {};  // the latest frames, where they agree
 };
 
 // framePeriod in seconds; 0 learns it from the timestamps (the shortest step seen).

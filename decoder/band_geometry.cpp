@@ -36,12 +36,17 @@ using namespace search;
 // is at most this share of its luma (a linear lowpass leaves a half).
 constexpr double MaxStandingStepShare = 0.75;
 
+// Whether a reading may leave a code possible where none fits clearly: a still's may not,
+// a video frame's may, for frames about it to vouch for.
+enum class Doubt { RuledOut, LeftPossible };
+
 // The code that the rows between `content`'s bars fit clearly and alone, about `known` or
-// else about every train of peaks they show; `reading` as it is where none does. Following
-// a geometry, `kept` holds what earlier frames' fits there found. `fits`, where given,
+// else about every train of peaks they show; where none does and `doubt` allows, the one
+// code whose fits alone are doubtful; `reading` as it is where none does. Following a
+// geometry, `kept` holds what earlier frames' fits there found. `fits`, where given,
 // counts the fits run.
-BandReading ReadBetween(const Picture &picture, Span content, std::optional<Placement> known, BandReading reading,
-                        FollowedGeometry::Kept *kept = nullptr, int *fits = nullptr)
+BandReading ReadBetween(const Picture &picture, Span content, std::optional<Placement> known, Doubt doubt,
+                        BandReading reading, FollowedGeometry::Kept *kept = nullptr, int *fits = nullptr)
 {
     // Scalers ring at the bars' edges: the rows are measured a little inside them.
     const int inset = 2 + (content.right - content.left) / 64;
@@ -80,8 +85,7 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
             standing.push_back({static_cast<double>(top), 1});
     std::optional<Found> chosen;
     std::optional<Rows> chosenRows;
-    // Following a geometry, where no code fits clearly: the best doubtful fit, and every code
-    // that one fitted.
+    // Where no code fits clearly: the best doubtful fit, and every code that one fitted.
     std::optional<Found> doubtful;
     std::optional<Rows> doubtfulRows;
     unsigned doubtfulCodes = 0;
@@ -108,7 +112,7 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
                             : Refine(rows, rough, stands, candidate < roughs.size() ? sharps[candidate] : std::nullopt);
                     };
                     const Found found = kept != nullptr ? kept->Refined(tried++, refine) : refine();
-                    if (!there && kept != nullptr && !Clear(found) && Doubtful(found) &&
+                    if (doubt == Doubt::LeftPossible && !there && !Clear(found) && Doubtful(found) &&
                         BarsBeside(rows, found, inset)) {
                         doubtfulCodes |= 1u << static_cast<int>(found.code);
                         if (!doubtful || Better(found.fit, doubtful->fit)) {
@@ -153,14 +157,24 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
     return reading;
 }
 
-}  // namespace
-
-BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits)
+BandReading Search(const Picture &picture, BandReading reading, Doubt doubt, int *fits)
 {
     if (picture.rows < BandRows)
         return reading;
     const std::optional<Span> content = ContentSpan(picture);
-    return content ? ReadBetween(picture, *content, std::nullopt, std::move(reading), nullptr, fits) : reading;
+    return content ? ReadBetween(picture, *content, std::nullopt, doubt, std::move(reading), nullptr, fits) : reading;
+}
+
+}  // namespace
+
+BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits)
+{
+    return Search(picture, std::move(reading), Doubt::RuledOut, fits);
+}
+
+BandReading ReadFrameByGeometry(const Picture &picture, BandReading reading, int *fits)
+{
+    return Search(picture, std::move(reading), Doubt::LeftPossible, fits);
 }
 
 bool LooksStretchedFromTheTop(const BandReading &topRows)
@@ -199,8 +213,8 @@ BandReading FollowedGeometry::Read(const Picture &picture, BandReading reading)
     Picture near = picture;
     const double end = geometry.top + (BandRows + 2) * geometry.pitch * 1.1;
     near.rows = std::min(picture.rows, static_cast<int>(std::ceil(end)) + 2 * ChromaReach);
-    return ReadBetween(near, {geometry.left, right}, Placement{geometry.top, geometry.pitch}, std::move(reading),
-                       kept_.get());
+    return ReadBetween(near, {geometry.left, right}, Placement{geometry.top, geometry.pitch}, Doubt::LeftPossible,
+                       std::move(reading), kept_.get());
 }
 
 BandReading FollowedGeometry::Read(const Picture &picture)

@@ -26,12 +26,17 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int 
 // there clearly, finely about them. Where they fit one code alone, only a little beyond
 // the tolerances (a frame smeared by lossy coding): a reading of no code that leaves that
 // code possible, its rows in doubt not ruled out (RowReading::possibleColours), so that a
-// detector may count the frame where clear frames vouch for it. Otherwise `reading` as it
+// detector may count the frame where other frames vouch for it. Otherwise `reading` as it
 // is: a band that moved farther or changed its stretch is for a search to find again.
 // Tens of microseconds where the band fits where it was found, about a millisecond where it
 // is refitted, whatever the width (the fits go row by row); a search of a picture 1920
 // wide takes 12-17.
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading);
+
+// ReadBandByGeometry for one of a video's frames: where no code fits clearly but the fits of
+// one code alone are doubtful, as ReadBandAt finds them, its reading of no code that leaves
+// that code possible, at the best of those fits' geometry.
+BandReading ReadFrameByGeometry(const Picture &picture, BandReading reading, int *fits = nullptr);
 
 // ReadBandAt for a video's frames, one after another, at one geometry: what a fit there
 // predicts of each code's rows does not depend on the frame, so it is drawn once and kept;

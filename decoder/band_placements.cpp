@@ -130,14 +130,22 @@ std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows)
     constexpr int Peaks = TrainPeaks;
     std::vector<Train> placements;
     for (std::size_t first = 0; first + Peaks <= peaks.size(); ++first) {
-        const double gap = (peaks[first + Peaks - 1] - peaks[first]) / (Peaks - 1);
-        const bool even = EvenlySpaced(&peaks[first], Peaks);
-        const double pitch = gap / 2, top = peaks[first] - pitch / 2;
-        if (even && FitsWithin(top, pitch, rows) && pitch >= MinPitch * (1 - RoughPitchSlack) && pitch <= MaxPitch) {
-            Train train{{top, pitch}, {}};
-            std::copy(peaks.begin() + static_cast<std::ptrdiff_t>(first),
-                      peaks.begin() + static_cast<std::ptrdiff_t>(first + Peaks), train.peaks.begin());
-            placements.push_back(train);
+        // Coding noise may raise a dark row between two of the band's coloured rows into a
+        // peak of its own: where the peaks from `first` on are not a train, one of the next
+        // ones may be passed over (0: none is).
+        for (int skipped = 0; skipped < Peaks && first + Peaks + (skipped > 0) <= peaks.size(); ++skipped) {
+            Train train{};
+            for (int i = 0; i < Peaks; ++i)
+                train.peaks[i] = peaks[first + i + (skipped > 0 && i >= skipped)];
+            const double gap = (train.peaks[Peaks - 1] - train.peaks[0]) / (Peaks - 1);
+            const bool even = EvenlySpaced(train.peaks.data(), Peaks);
+            const double pitch = gap / 2, top = train.peaks[0] - pitch / 2;
+            if (even && FitsWithin(top, pitch, rows) && pitch >= MinPitch * (1 - RoughPitchSlack) &&
+                pitch <= MaxPitch) {
+                train.rough = {top, pitch};
+                placements.push_back(train);
+                break;
+            }
         }
     }
     return placements;

@@ -28,7 +28,8 @@ struct Train {
 // in picture rows; rows that are not one colour break the runs.
 std::vector<double> PeakCentres(const Rows &rows);
 
-// The trains among `peaks`, as PeakCentres gives them, spaced as a band's coloured rows and
+// The trains among `peaks`, as PeakCentres gives them, spaced as a band's coloured rows (one
+// peak between two of them passed over, as coding noise raises one in a dark row) and
 // fitting within a picture `rows` rows tall, each with the rough placement it gives.
 std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows);
 

@@ -19,9 +19,11 @@ constexpr double MinFitMargin = 0.5;
 constexpr double LowpassOf420Worst = 0.65;
 // A scaled band's fit this many tolerances off, no farther, as far from every other code
 // as a clear fit is, leaves its code possible without reading it: a frame that lossy coding
-// smeared, which the frames about it may vouch for. Through x264 at crf 23 such frames lay
-// within 1.25 of the tolerances, where the nearest wrong rows lay 1.9 off.
-constexpr double DoubtfulWorst = 1.5;
+// smeared, which the frames about it may vouch for (the detector says which may). Through
+// x264 at crf 23 such frames lay within 1.25 of the tolerances, through x264 at crf 30
+// (veryfast and medium, 2.13 rows a code row) within 1.8, where no frame of the nearest
+// wrong band (row 8 half way to yellow) lay nearer than 2.2; at crf 23 wrong rows lay 1.9 off.
+constexpr double DoubtfulWorst = 2.0;
 // A bar beside the band is at most this bright (0-1) in every row the band covers.
 constexpr double MaxBarLevel = 0.12;
 

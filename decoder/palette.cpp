@@ -27,7 +27,8 @@ bool Spells(const std::vector<RowReading> &rows, Code code)
     return true;
 }
 
-// A reading with more rows in doubt than this is no evidence of the band at all.
+// A reading of the top rows with more rows in doubt than this is no evidence of the band at
+// all; where a fit placed the band, its verdict rules on the rows, as many as it leaves in doubt.
 constexpr int MaxDoubtfulRows = 4;
 
 bool CouldBe(const RowReading &row, int colour)
@@ -69,10 +70,16 @@ Code CodeSpelled(const std::vector<RowReading> &rows)
     return Code::None;
 }
 
+bool PlacedByAFit(const BandGeometry &geometry)
+{
+    return geometry.top != 0 || geometry.pitch != 1;
+}
+
 unsigned CodesLeftPossible(const BandReading &reading)
 {
     if (reading.code != Code::None || reading.rows.size() != BandRows)
         return 0;
+    const int maxDoubtful = PlacedByAFit(reading.geometry) ? BandRows : MaxDoubtfulRows;
     unsigned codes = 0;
     for (Code code : AllCodes) {
         const std::array<int, BandRows> &colours = CodeRows(code);
@@ -81,7 +88,7 @@ unsigned CodesLeftPossible(const BandReading &reading)
         for (int row = 0; row < BandRows && possible; ++row) {
             const RowReading &read = reading.rows[row];
             if (!read.uniform || read.paletteIndex != colours[row])
-                possible = CouldBe(read, colours[row]) && ++doubtful <= MaxDoubtfulRows;
+                possible = CouldBe(read, colours[row]) && ++doubtful <= maxDoubtful;
         }
         if (possible)
             codes |= 1u << static_cast<int>(code);

@@ -18,8 +18,12 @@ const std::array<int, BandRows> &CodeRows(Code code);
 // The code that all the band's rows spell, each uniform and of its code's colour; None otherwise.
 Code CodeSpelled(const std::vector<RowReading> &rows);
 
+// Where a fit placed the band rather than the picture's own top rows.
+bool PlacedByAFit(const BandGeometry &geometry);
+
 // The codes, bit 1 << Code each, that a reading of 16 rows spelling none leaves possible:
-// each row of the code's colour, or not ruling it out, at most 4 of them not clearly of it.
+// each row of the code's colour, or not ruling it out; at the top rows at most 4 of them not
+// clearly of it, where a fit placed the band as many as its verdict left in doubt.
 unsigned CodesLeftPossible(const BandReading &reading);
 
 }  // namespace band

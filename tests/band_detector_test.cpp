@@ -39,6 +39,17 @@ enum class Shows {
     GreenTop,
     BlackTopOneRowMixed,
     BlackTopFifteenRows,
+    // Read by a fit, as one leaves a code possible: a band stretched 2.13 rows a code row,
+    // eight of its rows beyond the fit's tolerances. "Nearby": placed as a refit about it may
+    // place it, 0.4 rows lower and 1% taller; "Lower": placed a code row lower;
+    // "AtOneAndAHalf": stretched 1.5 rows a code row; "StartOrStop": its row 14 between
+    // start's green and stop's black, as a wrong row there may come out.
+    StartFitted,
+    StartFittedNearby,
+    StartFittedLower,
+    StartFittedAtOneAndAHalf,
+    InterlaceFitted,
+    StartOrStopFitted,
     StartRow13InDoubt,
     StartRow14InDoubt,
     StopRow13InDoubt,
@@ -107,9 +118,40 @@ band::BandReading CodeReading(Code code, double margin = 1)
     return reading;
 }
 
+// `code`'s rows as a fit at `top` and `pitch` reports them where it leaves the code in doubt.
+band::BandReading Fitted(Code code, double top, double pitch)
+{
+    band::BandReading reading = CodeReading(code);
+    reading.code = Code::None;
+    reading.geometry = {top, pitch, 0, 0};
+    for (int row : {1, 3, 5, 7, 8, 9, 11, 14}) {
+        band::RowReading &read = reading.rows[row];
+        read.possibleColours = 1u << read.paletteIndex;
+        read.paletteIndex = -1;
+        read.margin = 0;
+    }
+    return reading;
+}
+
 band::BandReading ReadingOf(Shows shows)
 {
+    constexpr double Pitch = 768.0 / 360;
     switch (shows) {
+    case Shows::StartFitted:
+        return Fitted(Code::Start, 0.05, Pitch);
+    case Shows::StartFittedNearby:
+        return Fitted(Code::Start, 0.45, Pitch * 1.01);
+    case Shows::StartFittedLower:
+        return Fitted(Code::Start, 0.05 + Pitch, Pitch);
+    case Shows::StartFittedAtOneAndAHalf:
+        return Fitted(Code::Start, 0.05, 1.5);
+    case Shows::InterlaceFitted:
+        return Fitted(Code::Interlace, 0.05, Pitch);
+    case Shows::StartOrStopFitted: {
+        band::BandReading reading = Fitted(Code::Start, 0.05, Pitch);
+        reading.rows[14].possibleColours = 1u << Green | 1u << Black;
+        return reading;
+    }
     case Shows::Start:
         return CodeReading(Code::Start);
     case Shows::Interlace:
@@ -478,6 +520,66 @@ TEST(BandDetector, CountsDoubtfulFramesOnlyWhereClearFramesVouchForThem)
         ExpectSightings(reported, c.expected);
         for (const Reported &r : reported)
             EXPECT_EQ(r.sighting.weakestMargin, 1) << "only frames that spell the code count in its margin";
+    }
+}
+
+// Through heavy coding a stretched band may read clearly in no frame: frames that a fit
+// placed alike, each leaving one code alone, vouch for each other where there are more of
+// them than a glitch. Frames placed apart, leaving codes in turn or two at once, or at a
+// stretch below two rows a code row, make no code however many they are.
+TEST(BandDetector, CountsFramesInDoubtThatAgreeAsTheirCode)
+{
+    const struct {
+        Case c;
+        double weakestMargin;
+    } cases[] = {
+        {{"three of them between pictures",
+          {Fed(Shows::Nothing, 5), Fed(Shows::StartFitted, 3), Fed(Shows::Nothing, 3)},
+          {{CodeSeen, Start, 5, 7, 5, 8, 3, 10}}},
+         0},
+        {{"a hold of them up to the closing fill",
+          {Fed(Shows::Nothing, 5), Fed(Shows::StartFitted, 30), Fed(Shows::RedTop, 1), Fed(Shows::Nothing, 3)},
+          {{CodeSeen, Start, 5, 34, 5, 35, 30, 35}, {Fill, NoCode, 35, 35, 35, 36, 1, 36}}},
+         0},
+        {{"the overlay's white band, a hold of them and its black band",
+          {Fed(Shows::WhiteTop, 2), Fed(Shows::InterlaceFitted, 30), Fed(Shows::BlackTop, 3), Fed(Shows::Nothing, 1)},
+          {{WhiteBand, NoCode, 0, 1, 0, 2, 2, 4},
+           {CodeSeen, Interlace, 2, 31, 2, 32, 30, 32},
+           {BlackBand, NoCode, 32, 34, 32, 35, 3, 35}}},
+         0},
+        {{"placed a little apart in turn",
+          {Fed(Shows::StartFitted, 1), Fed(Shows::StartFittedNearby, 1), Fed(Shows::StartFitted, 1),
+           Fed(Shows::Nothing, 3)},
+          {{CodeSeen, Start, 0, 2, 0, 3, 3, 5}}},
+         0},
+        {{"a clear hold that goes on in doubt",
+          {Fed(Shows::Start, 30), Fed(Shows::StartFitted, 30), Fed(Shows::Nothing, 3)},
+          {{CodeSeen, Start, 0, 59, 0, 60, 60, 62}}},
+         1},
+        {{"two of them: no more than a glitch",
+          {Fed(Shows::Nothing, 5), Fed(Shows::StartFitted, 2), Fed(Shows::Nothing, 3)},
+          {}},
+         0},
+        {{"placed a code row apart in turn",
+          {Fed(Shows::StartFitted, 1), Fed(Shows::StartFittedLower, 1), Fed(Shows::StartFitted, 1),
+           Fed(Shows::StartFittedLower, 1), Fed(Shows::StartFitted, 1), Fed(Shows::StartFittedLower, 1)},
+          {}},
+         0},
+        {{"leaving start and interlace in turn",
+          {Fed(Shows::StartFitted, 1), Fed(Shows::InterlaceFitted, 1), Fed(Shows::StartFitted, 1),
+           Fed(Shows::InterlaceFitted, 1), Fed(Shows::StartFitted, 1), Fed(Shows::InterlaceFitted, 1)},
+          {}},
+         0},
+        {{"leaving start and stop at once", {Fed(Shows::StartOrStopFitted, 30), Fed(Shows::Nothing, 3)}, {}}, 0},
+        {{"stretched 1.5 rows a code row", {Fed(Shows::StartFittedAtOneAndAHalf, 30), Fed(Shows::Nothing, 3)}, {}}, 0},
+    };
+    for (const auto &[c, weakestMargin] : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Reported> reported = RunScript(c.script);
+        ExpectSightings(reported, c.expected);
+        for (const Reported &r : reported)
+            EXPECT_TRUE(r.sighting.kind != CodeSeen || r.sighting.weakestMargin == weakestMargin)
+                << "its clear frames' margin, 0 where it had none";
     }
 }
 

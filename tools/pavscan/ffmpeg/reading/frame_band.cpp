@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "band_geometry.h"
+#include "band_geometry_text.h"
 #include "palette.h"
 #include "media_input.h"
 
@@ -362,9 +363,13 @@ band::BandReading FrameBand::Follow(const AVFrame &frame)
     if (!maySearch)
         return reading;
     int fits = 0;
-    band::BandReading searched = band::ReadBandByGeometry(picture, reading, &fits);
+    band::BandReading searched = band::ReadFrameByGeometry(picture, reading, &fits);
     searches_.Spend(fits);
-    if (searched.code != band::Code::None)
+    // A band read is followed where it was read; one left possible, where nothing followed
+    // left one: heavy coding may leave no frame clear, and the budget lets only a few frames
+    // be searched, so later ones are refitted there instead (about a millisecond a frame).
+    const bool leftPossible = !AtTheTopRows(searched.geometry) && AtTheTopRows(reading.geometry);
+    if (searched.code != band::Code::None || leftPossible)
         found_.emplace(searched.geometry);
     return WithinTheRowsSearched(std::move(searched), picture, frame);
 }

@@ -24,8 +24,8 @@ namespace media {
 // Where the band is looked for. At the top rows only, in microseconds a frame. Anywhere
 // a presentation may have put it (stretched, below a bar, between bars), in milliseconds
 // where it finds one: a single picture. Followed, for a video's frames: at the top rows,
-// then where an earlier frame's band was found, and only where neither reads, anywhere,
-// as often as SearchBudget allows.
+// then where an earlier frame's band was found (or, where none was, left possible), and
+// only where neither reads, anywhere, as often as SearchBudget allows.
 enum class BandSearch { TopRows, Anywhere, Followed };
 
 inline BandSearch SearchFor(bool stillImage)
@@ -69,7 +69,7 @@ private:
     band::BandReading Follow(const AVFrame &frame);
 
     LevelsChoice choice_;
-    std::optional<band::FollowedGeometry> found_;  // where the band was last found off the top rows
+    std::optional<band::FollowedGeometry> found_;  // where the band was last found (or left possible) off the top rows
     band::FieldPictureSequence fields_;            // a video's pictures, each perhaps one field
     SearchBudget searches_;
     Conversion topRows_, searchedRows_;
