@@ -14,7 +14,7 @@ threads="${THREADS:-$(nproc)}"
 rounds="${ROUNDS:-3}"
 media="$build/bench-media"
 pavscan="$build/bin/pavscan"
-goal=0.9
+goal=0.95
 
 # Arithmetic and comparisons of decimals.
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
@@ -73,22 +73,23 @@ frames_of() {
   ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"
 }
 
-# The best of `rounds` runs of a command, in seconds; empty when it failed.
+# One run of a command, in seconds; empty when it failed.
 # pavscan says 1 when it found no code: a finished read all the same.
-best_seconds() {
-  local best="" round begin took status
-  for ((round = 0; round < rounds; ++round)); do
-    begin=$EPOCHREALTIME
-    status=0
-    "$@" >/dev/null 2>&1 || status=$?
-    took=$(calc "$EPOCHREALTIME - $begin")
-    if [ "$status" -gt 1 ]; then
-      echo "  $* exited with $status" >&2
-      return
-    fi
-    if [ -z "$best" ] || holds "$took < $best"; then best=$took; fi
-  done
-  echo "$best"
+seconds_of() {
+  local begin took status=0
+  begin=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || status=$?
+  took=$(calc "$EPOCHREALTIME - $begin")
+  if [ "$status" -gt 1 ]; then
+    echo "  $* exited with $status" >&2
+    return
+  fi
+  echo "$took"
+}
+
+# The lesser of a best so far (empty for none yet) and a new time.
+least() {
+  if [ -z "$1" ] || holds "$2 < $1"; then echo "$2"; else echo "$1"; fi
 }
 
 # What pavscan's summary says it read: "6 codes", "no code".
@@ -98,7 +99,7 @@ codes_read() {
 }
 
 echo "pavscan beside ffmpeg decoding alone (ffmpeg -threads N -i FILE -f null -), $threads threads," \
-     "best of $rounds runs; goal: pavscan at least ${goal}x ffmpeg's frame rate"
+     "best of $rounds runs each, in turns; goal: pavscan at least ${goal}x ffmpeg's frame rate"
 printf '%-32s %7s %12s %12s %7s %7s  %s\n' file frames "ffmpeg fps" "pavscan fps" ratio goal "pavscan read"
 missing=0
 [ -x "$pavscan" ] || { echo "(no $pavscan yet: build it, e.g. cmake --build $build --target pavscan)"; missing=1; }
@@ -106,13 +107,21 @@ for name in ${FILES:-h264-1080p60-60s.mkv h264-1080p60-stretched-10s.mkv h264-10
   file="$media/$name"
   cat "$file" >/dev/null   # both read it from the page cache
   frames=$(frames_of "$file")
-  ffmpeg_s=$(best_seconds ffmpeg -nostdin -hide_banner -threads "$threads" -i "$file" -f null -)
-  [ -n "$ffmpeg_s" ] || exit 1
+  # The best of each, run in turns, so that a change in the machine's load falls on both alike.
+  ffmpeg_s="" pavscan_s="" failed=0
+  for ((round = 0; round < rounds; ++round)); do
+    took=$(seconds_of ffmpeg -nostdin -hide_banner -threads "$threads" -i "$file" -f null -)
+    [ -n "$took" ] || exit 1
+    ffmpeg_s=$(least "$ffmpeg_s" "$took")
+    if [ "$missing" = 0 ] && [ "$failed" = 0 ]; then
+      took=$(seconds_of "$pavscan" --threads "$threads" "$file")
+      if [ -n "$took" ]; then pavscan_s=$(least "$pavscan_s" "$took"); else failed=1; fi
+    fi
+  done
   ffmpeg_fps=$(calc "$frames / $ffmpeg_s")
   pavscan_fps="" ratio="" verdict="-"
   if [ "$missing" = 0 ]; then
-    pavscan_s=$(best_seconds "$pavscan" --threads "$threads" "$file")
-    if [ -n "$pavscan_s" ]; then
+    if [ "$failed" = 0 ]; then
       pavscan_fps=$(calc "$frames / $pavscan_s")
       ratio=$(calc "$pavscan_fps / $ffmpeg_fps")
       verdict=$(holds "$ratio >= $goal" && echo met || echo missed)

@@ -3,6 +3,8 @@
 // by Ctrl-C, and inputs that are cut short or not video.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -247,6 +249,21 @@ TEST(PavscanVideo, KeepsOnlyTheFirstCodesYetCountsThemAll)
               "expect failed: sighting 1: start held 0.100 s, expected 1.500 s within 0.117 s");
     const PavscanRun count = Pavscan("--expect start,start --tolerance 1500 " + video, "pavscan_video_many_count");
     EXPECT_EQ(Lines(count.out).back(), "expect failed: expected 2 codes, saw 30: extra start at 0.500 s");
+}
+
+// A budget that leaves no room for frames decoded ahead of the band's reader (40 MiB: one
+// decoder thread and the reader's take the decoder's share) hands each frame on only once
+// the reader has put down the one before; the timeline is the same, frame for frame.
+TEST(PavscanVideo, FramesHandedOnOneAtATimeReadAsQueuedOnesDo)
+{
+    const std::string video = MakeVideo("pavscan_video_handed.mkv", "-c:v ffv1", 30 * 12, BlinkingStart);
+    const PavscanRun queued = Pavscan(video, "pavscan_video_queued");
+    setenv("PAVSCAN_TEST_MEMORY_MIB", "40", 1);
+    const PavscanRun handed = Pavscan(video, "pavscan_video_handed");
+    unsetenv("PAVSCAN_TEST_MEMORY_MIB");
+    EXPECT_EQ(handed.exitStatus, 0) << handed.err;
+    EXPECT_EQ(Lines(handed.out).size(), 31u) << handed.out;
+    EXPECT_EQ(handed.out, queued.out);
 }
 
 // One pixel of an RGB24 picture as ffmpeg decodes `png` to raw bytes.

@@ -38,13 +38,6 @@ Colour DrawnRow(int row, double pitch)
     return {a.r + (b.r - a.r) * share, a.g + (b.g - a.g) * share, a.b + (b.b - a.b) * share};
 }
 
-// The rows a reading about a band at row 0 compares: the band's, as far as refining may
-// move and widen it, and the chroma filters' reach below.
-int RowsCompared(double pitch)
-{
-    return pitch == 1 ? Rows : static_cast<int>(std::ceil((Rows + 2) * pitch * 1.1)) + 8;
-}
-
 // Sample values off by up to `noise` levels, the same sequence for every frame made.
 class Noise {
 public:
@@ -142,6 +135,11 @@ BandFrame PlanarYCbCr(const std::vector<Colour> &rows, int width, BandLayout lay
 }
 
 }  // namespace
+
+int RowsCompared(double pitch)
+{
+    return pitch == 1 ? Rows : static_cast<int>(std::ceil((Rows + 2) * pitch * 1.1)) + 8;
+}
 
 const char *LayoutName(BandLayout layout)
 {

@@ -14,6 +14,10 @@ struct BandFrame {
 
 enum class BandLayout { Bgrx, Rgb24, Yuv420p, Nv12, Yuv422p10 };
 
+// The rows a reading about a band at row 0, each code row `pitch` rows tall, compares:
+// the band's, as far as refining may move and widen it, and the chroma filters' reach below.
+int RowsCompared(double pitch);
+
 // "bgrx", "rgb24", "yuv420p", "nv12", "yuv422p10".
 const char *LayoutName(BandLayout layout);
 

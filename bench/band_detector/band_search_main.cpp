@@ -9,7 +9,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
 }
 
 #include "band_detector/lavfi_frames.h"
@@ -52,18 +51,6 @@ const Input Inputs[] = {
 };
 const char *const Sizes[] = {"1920x1080", "3840x2160"};
 
-// Each plane's rows that the picture read for a search covers, as stored.
-std::vector<ByteBlock> TopQuarterRows(const AVFrame &frame, const band::Picture &quarter)
-{
-    const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
-    std::vector<ByteBlock> blocks;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int rows = plane == 0 ? quarter.rows : ((quarter.rows - 1) >> layout.log2_chroma_h) + 1;
-        blocks.push_back({frame.data[plane], static_cast<std::size_t>(frame.linesize[plane]) * rows});
-    }
-    return blocks;
-}
-
 const char *Verdict(double ratio)
 {
     return ratio <= GoalRatio ? "met" : "missed";
@@ -90,7 +77,7 @@ int main()
                 return 1;
             media::FrameBand mapper({}), reader({});
             const band::Picture quarter = mapper.Map(*frame, media::BandSearch::Followed);
-            Copier copy(TopQuarterRows(*frame, quarter));
+            Copier copy(TopRowsAsStored(*frame, quarter.rows));
             band::Code pavscanRead = band::Code::None, searchRead = band::Code::None;
             const std::array<Spread, 3> spreads =
                 TimeInTurns<3>({[&] { pavscanRead = reader.Read(*frame, media::BandSearch::Followed).code; },

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace {
@@ -52,4 +53,15 @@ AVFrame *FrameFromGraph(const std::string &graph)
         av_frame_free(&frame);
     }
     return frame;
+}
+
+std::vector<ByteBlock> TopRowsAsStored(const AVFrame &frame, int rows)
+{
+    const AVPixFmtDescriptor &layout = *av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    std::vector<ByteBlock> blocks;
+    for (int plane = 0; plane < 4 && frame.data[plane] != nullptr; ++plane) {
+        const int planeRows = plane == 0 ? rows : ((rows - 1) >> layout.log2_chroma_h) + 1;
+        blocks.push_back({frame.data[plane], static_cast<std::size_t>(frame.linesize[plane]) * planeRows});
+    }
+    return blocks;
 }

@@ -10,6 +10,7 @@
 #include "band_strip.h"
 #include "band_detector.h"
 #include "frame_band.h"
+#include "frame_queue.h"
 #include "no_code_reason.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
@@ -110,8 +111,8 @@ std::vector<band::Code> CodesOf(const std::vector<band::Sighting> &sightings)
 
 class ScanSession {
 public:
-    ScanSession(media::MediaInput &input, const ScanOptions &options)
-        : input_(input), options_(options), frameBand_(options.levels),
+    ScanSession(const media::MediaInput &input, const ScanOptions &options)
+        : options_(options), frameBand_(options.levels),
           search_(options.exactGeometry ? media::BandSearch::TopRows : media::SearchFor(input.facts().stillImage)),
           detector_(band::MakeDetector(input.facts().framePeriod)), progress_(stderr),
           reportStill_(input.facts().stillImage && !options.json), timeline_(options, progress_, reportStill_)
@@ -121,11 +122,11 @@ public:
     }
 
     // Up to the end of the input, a stop, or a failure, which is kept for the end.
-    void ReadFrames()
+    void ReadFrames(media::FrameQueue &frames)
     {
         try {
-            while (const AVFrame *frame = input_.NextFrame())
-                Follow(Read(*frame), input_.FrameTime());
+            while (const AVFrame *frame = frames.NextFrame())
+                Follow(Read(*frame), frames.FrameTime());
         } catch (const media::InputError &error) {
             failure_ = error;
         }
@@ -245,7 +246,6 @@ private:
         }
     }
 
-    media::MediaInput &input_;
     const ScanOptions &options_;
     media::FrameBand frameBand_;
     media::BandSearch search_;
@@ -266,6 +266,7 @@ private:
 ExitStatus RunScan(media::MediaInput &input, const ScanOptions &options)
 {
     ScanSession session(input, options);
-    session.ReadFrames();
+    // The frames' bands are read on a thread of their own while the next frames decode.
+    media::ReadAhead(input, [&session](media::FrameQueue &frames) { session.ReadFrames(frames); });
     return session.PrintOutcome();
 }

@@ -227,8 +227,9 @@ struct MediaInput::State {
     bool draining = false;
     bool ended = false;
     long framesDecoded = 0;
-    double firstTime = 0;   // the first frame's timestamp, seconds
-    double latestTime = 0;  // the latest frame's
+    std::size_t roomAhead = 0;  // for frames decoded ahead of their reader
+    double firstTime = 0;       // the first frame's timestamp, seconds
+    double latestTime = 0;      // the latest frame's
 
     void OpenUnlessStopped(const std::string &url, AVIOContext *io, const InputSettings &settings);
     void Open(const std::string &url, AVIOContext *io, const InputSettings &settings);
@@ -467,11 +468,15 @@ void MediaInput::State::OpenDecoder(const AVCodec &codec, int threads)
         FailUnreadable(AvErrorText(AVERROR(ENOMEM)));
     decoder->pkt_timebase = stream->time_base;
     // One picture gains nothing from threads, and its errors then come back at once. The
-    // frames in flight, one a thread, are what the budget has room for.
+    // frames in flight, one a frame thread, are what the budget has room for, and what it
+    // leaves is for frames decoded ahead of their reader; one picture has none. FFmpeg
+    // threads by frames wherever the decoder can, as it does for its own command.
     const AVCodecParameters &parameters = *stream->codecpar;
-    decoder->thread_count = facts.stillImage
-        ? 1
-        : DecoderThreads(threads, FrameBytes(parameters.format, parameters.width, parameters.height));
+    const std::size_t frameBytes = FrameBytes(parameters.format, parameters.width, parameters.height);
+    const Threading threading =
+        (codec.capabilities & AV_CODEC_CAP_FRAME_THREADS) != 0 ? Threading::Frames : Threading::Slices;
+    decoder->thread_count = facts.stillImage ? 1 : DecoderThreads(threads, frameBytes, threading);
+    roomAhead = facts.stillImage ? 0 : RoomForFramesAhead(decoder->thread_count, frameBytes, threading);
     AVDictionary *options = nullptr;
     av_dict_set_int(&options, "max_pixels", DecoderMaxPixels, 0);
     ClearFfmpegLog();
@@ -605,7 +610,7 @@ const StreamFacts &MediaInput::facts() const
     return state_->facts;
 }
 
-const AVFrame *MediaInput::NextFrame()
+AVFrame *MediaInput::NextFrame()
 {
     State &s = *state_;
     while (!s.ended && !StopRequested()) {
@@ -631,6 +636,11 @@ const AVFrame *MediaInput::NextFrame()
 double MediaInput::FrameTime() const
 {
     return state_->latestTime - state_->firstTime;
+}
+
+std::size_t MediaInput::RoomAhead() const
+{
+    return state_->roomAhead;
 }
 
 }  // namespace media

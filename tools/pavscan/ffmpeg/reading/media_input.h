@@ -3,6 +3,7 @@
 // refused before anything is decoded, and memory does not grow with the input's length.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,13 +63,18 @@ public:
 
     const StreamFacts &facts() const;
 
-    // The next decoded frame, valid until the next call; nullptr at the end of the input
-    // or once a stop was requested. Throws InputError for a read or decode error and for
-    // a stream that ends well before its stated duration.
-    const AVFrame *NextFrame();
+    // The next decoded frame, valid until the next call, which may take its references
+    // (av_frame_move_ref); nullptr at the end of the input or once a stop was requested.
+    // Throws InputError for a read or decode error and for a stream that ends well before
+    // its stated duration.
+    AVFrame *NextFrame();
 
     // When the frame returned last is shown, in seconds from the first frame.
     double FrameTime() const;
+
+    // What frames decoded ahead of their reader may take (FrameQueue): what the memory
+    // budget leaves beside the decoder's threads.
+    std::size_t RoomAhead() const;
 
 private:
     struct State;

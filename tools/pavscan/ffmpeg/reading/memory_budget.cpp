@@ -96,6 +96,21 @@ std::size_t ThreadStack()
     return static_cast<std::size_t>(stack.rlim_cur);
 }
 
+// A frame thread holds the frame it decodes and the one it hands on; slice threads share
+// the one frame decoded, which is counted as a decoder with no threads holds it.
+std::size_t DecoderThreadBytes(std::size_t frameBytes, Threading threading)
+{
+    return (threading == Threading::Frames ? 2 * frameBytes : 0) + ThreadStack() + ThreadOverhead;
+}
+
+// What the decoder's threads and the frames queued ahead of their reader share: the most
+// one frame may take, less the thread that reads the bands.
+std::size_t DecoderShare()
+{
+    const std::size_t reader = ThreadStack() + ThreadOverhead;
+    return MaxFrameBytes() > reader ? MaxFrameBytes() - reader : 0;
+}
+
 }  // namespace
 
 std::size_t MemoryBudget()
@@ -140,13 +155,18 @@ std::size_t FrameBytes(int pixelFormat, int width, int height)
         static_cast<std::size_t>(std::max(height, 0));
 }
 
-int DecoderThreads(int requested, std::size_t frameBytes)
+int DecoderThreads(int requested, std::size_t frameBytes, Threading threading)
 {
     const int wanted = requested > 0 ? std::min(requested, MaxThreads) : std::min(av_cpu_count() + 1, MostAutoThreads);
-    // A frame thread holds the frame it decodes and the one it hands on.
-    const std::size_t perThread = 2 * frameBytes + ThreadStack() + ThreadOverhead;
-    const std::size_t fitting = MaxFrameBytes() / perThread;
+    const std::size_t fitting = DecoderShare() / DecoderThreadBytes(frameBytes, threading);
     return static_cast<int>(std::clamp<std::size_t>(fitting, 1, static_cast<std::size_t>(wanted)));
+}
+
+std::size_t RoomForFramesAhead(int threads, std::size_t frameBytes, Threading threading)
+{
+    const std::size_t taken =
+        static_cast<std::size_t>(std::max(threads, 0)) * DecoderThreadBytes(frameBytes, threading);
+    return DecoderShare() > taken ? DecoderShare() - taken : 0;
 }
 
 bool MemoryNearlySpent(std::size_t wanted)

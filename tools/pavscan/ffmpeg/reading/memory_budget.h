@@ -32,9 +32,19 @@ std::size_t MaxFrameBytes();
 // 4 bytes a pixel.
 std::size_t FrameBytes(int pixelFormat, int width, int height);
 
+// How a decoder's threads share the work: a frame each, or the slices of one frame, as
+// decoders that cannot thread by frames (FFV1's) do.
+enum class Threading { Frames, Slices };
+
 // The decoder threads to use for frames of `frameBytes`: `requested` (0 picks for the
-// machine, as FFmpeg does), fewer where their frames in flight would not fit the budget.
-int DecoderThreads(int requested, std::size_t frameBytes);
+// machine, as FFmpeg does), fewer where their frames in flight, beside the thread that
+// reads the frames' bands, would not fit the budget.
+int DecoderThreads(int requested, std::size_t frameBytes, Threading threading);
+
+// What frames decoded ahead of their reader may take beside `threads` decoder threads
+// decoding frames of `frameBytes`: what those threads and the reader's leave of the
+// decoder's share of the budget (MaxFrameBytes); 0 where they take it all.
+std::size_t RoomForFramesAhead(int threads, std::size_t frameBytes, Threading threading);
 
 // Whether the address space came so near its limit that `wanted` bytes more would not
 // have fitted: a decoder that fails then most likely failed for want of memory, whatever
