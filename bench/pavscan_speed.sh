@@ -6,7 +6,8 @@
 # file with the band. The files are made once and kept in BUILD_DIR/bench-media.
 #
 #   bench/pavscan_speed.sh [BUILD_DIR]      (default build-native; THREADS, ROUNDS and FILES, the names of
-#                                            the files to time, from the environment)
+#                                            the files to time, from the environment; MEDIA_ONLY=1
+#                                            makes the files and times nothing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-native}"
@@ -68,6 +69,7 @@ make_file h264-1080p60-stretched-10s.mkv 1280x720 10 \
   "format=rgb24$(band_filters 10),scale=1920:1080:flags=bicubic,$bt709_420" "${h264[@]}"
 make_file h264-1080p60-no-band-10s.mkv 1920x1080 10 "format=rgb24,$bt709_420" "${h264[@]}"
 make_file ffv1-2160p60-5s.mkv 3840x2160 5 "format=rgb24$(band_filters 5),format=bgr0" -c:v ffv1 -level 3 -slices 24
+[ -z "${MEDIA_ONLY:-}" ] || exit 0
 
 frames_of() {
   ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"

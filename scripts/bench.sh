@@ -18,4 +18,5 @@ bash scripts/build.sh native band_detector_bench band_search_bench pavscan peak_
 "$native/bin/band_detector_bench"
 "$native/bin/band_search_bench"
 bash bench/pavscan_speed.sh "$native"
+bash bench/pavscan_folder.sh "$native"
 bash bench/hostile_memory.sh "$native"

@@ -2,7 +2,7 @@
 # Makes the pictures and recordings the documents' samples read, in FOLDER, with FFmpeg:
 # a still of the start code (JPEG, 4:2:0), a short scenario (start code held 1500 ms and
 # a stop code 500 ms, each closed by the plug-in's red fill, over a moving picture), and
-# that scenario as hosts and recorders present it.
+# that scenario as hosts and recorders present it, and a text file named as a recording.
 #   scripts/doc-inputs.sh FOLDER
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 FOLDER" >&2; exit 2; }
@@ -31,3 +31,5 @@ encode -ss 1 -i scenario.mkv -vf format=yuv420p,scale=in_range=full:out_range=fu
 encode -ss 1 -i scenario.mkv -vf scale=640:360 -frames:v 1 stretched.png
 # A frame squeezed to 0.4 rows a band row: too few rows to tell the band's apart.
 encode -ss 1 -i scenario.mkv -vf scale=320:72 -frames:v 1 squeezed.png
+# A text file named as a recording, for a read of several files that one of them fails.
+printf 'not a recording\n' >broken.mkv

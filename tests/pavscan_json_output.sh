@@ -23,13 +23,16 @@ ff -f lavfi -i "color=c=gray:s=64x32:r=30:d=1" -c:v ffv1 "$work/plain.mkv"
 ff -f lavfi -i "color=c=gray:s=64x32,format=rgb24$(band_rows 1 start),drawbox=x=0:y=14:w=iw:h=1:t=fill:color=blue" \
   -frames:v 1 "$work/blue.png"
 
+# held NAME: NAME.jsonl as the document says.
+held() {
+  cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$work/$1.jsonl" -P "$here/json_lines_check.cmake"
+}
 # check NAME ARGUMENTS...: pavscan's output for ARGUMENTS (its status aside) as the document says.
 check() {
   local name=$1
   shift
   "$pavscan" --json "$@" >"$work/$name.jsonl" || [ $? -eq 1 ]
-  cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$work/$name.jsonl" \
-    -P "$here/json_lines_check.cmake"
+  held "$name"
 }
 check top --expect start,stop:500 "$work/top.mkv"
 check expect_failed --expect stop "$work/top.mkv"
@@ -39,6 +42,13 @@ check cut "$work/cut.mkv"
 check plain "$work/plain.mkv"
 check blue "$work/blue.png"
 check blue_top_rows --geometry exact "$work/blue.png"
+# Several files, one of them unreadable (exit status 2): a summary each, naming its file.
+printf 'not a recording\n' >"$work/unreadable.mkv"
+status=0
+"$pavscan" --json --expect start,stop:500 "$work/top.mkv" "$work/plain.mkv" "$work/still.png" "$work/unreadable.mkv" \
+  >"$work/several.jsonl" 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || { echo "several files: exit status $status, not 2" >&2; exit 1; }
+held several
 
 # The checker itself: each of these lines, from a good one by one fault, must be refused.
 good='{"kind":"summary","code_count":1,"codes":["start"],"transitions":0,"frames":1,"duration_s":0.0400,"away_from_top":null,"reason":null}'

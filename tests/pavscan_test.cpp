@@ -168,7 +168,7 @@ TEST(Pavscan, HelpGoesToStandardOutputAndMisuseToStandardError)
     EXPECT_NE(help.out.find("Exit status: 0 "), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
 
-    const PavscanRun misuse = Pavscan("one two", "pavscan_misuse");
+    const PavscanRun misuse = Pavscan("", "pavscan_misuse");
     EXPECT_EQ(misuse.exitStatus, 2);
     EXPECT_EQ(misuse.err.rfind("usage: pavscan ", 0), 0u) << misuse.err;
     EXPECT_EQ(misuse.out, "");

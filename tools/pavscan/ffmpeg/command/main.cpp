@@ -9,13 +9,17 @@
 #include "command_options.h"
 #include "media_input.h"
 #include "memory_budget.h"
+#include "scan_jobs.h"
 #include "scan_options.h"
 #include "scan_session.h"
+#include "scan_share.h"
 #include "terminal_text.h"
 
 namespace {
 
-// The first Ctrl-C ends the input cleanly; a second one ends pavscan at once.
+// The first Ctrl-C ends the input cleanly; a second one ends pavscan at once. A pavscan
+// reading one of several inputs starts with Ctrl-C held back, so that one that came before
+// this is in place ends its input as any other does.
 void StopOnInterrupt()
 {
     struct sigaction action = {};
@@ -23,6 +27,10 @@ void StopOnInterrupt()
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
 }
 
 // Results that did not reach their file (a full disk, a closed pipe) are no results.
@@ -35,11 +43,40 @@ int AfterWritingOut(int status)
     return Unreadable;
 }
 
+// An input that could not be read at all: the reason on standard error and, one of several,
+// in its summary and row.
+int Unread(const ScanOptions &options, const std::string &reason, bool overBudget)
+{
+    std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options.input).c_str(), TerminalText(reason).c_str());
+    if (options.oneOfSeveral) {
+        const ScanSummary summary = NotReadSummary(options.input, reason);
+        if (options.json)
+            TimelinePrinter(stdout, true).Summary(summary);
+        HandOnRow(RowOf(summary, overBudget));
+    }
+    return Unreadable;
+}
+
+int ScanOne(const ScanOptions &options)
+{
+    media::KeepWithinMemoryBudget();
+    StopOnInterrupt();
+    try {
+        media::MediaInput input(options.input, options.settings);
+        return AfterWritingOut(RunScan(input, options));
+    } catch (const media::InputError &error) {
+        // The reason may quote arguments too: a format's name, an option's key.
+        return Unread(options, error.what(), error.failure() == pavscan::Failure::TooLarge);
+    } catch (const std::bad_alloc &) {
+        return Unread(options, media::OverBudgetReason(), true);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    const ParsedArguments parsed = ParseArguments(argc, argv);
+    ParsedArguments parsed = ParseArguments(argc, argv);
     if (parsed.outcome == ParsedArguments::Help || parsed.outcome == ParsedArguments::Version) {
         const std::string text =
             parsed.outcome == ParsedArguments::Help ? UsageText() : command_options::VersionLine("pavscan") + "\n";
@@ -50,20 +87,17 @@ int main(int argc, char **argv)
         std::fputs((parsed.problem.empty() ? UsageText() : TerminalText(parsed.problem) + "\n").c_str(), stderr);
         return Unreadable;
     }
-    const ScanOptions &options = parsed.options;
-    media::KeepWithinMemoryBudget();
-    StopOnInterrupt();
-    try {
-        media::MediaInput input(options.input, options.settings);
-        return AfterWritingOut(RunScan(input, options));
-    } catch (const media::InputError &error) {
-        // The reason may quote arguments too: a format's name, an option's key.
-        std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options.input).c_str(),
-                     TerminalText(error.what()).c_str());
-        return Unreadable;
-    } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options.input).c_str(),
-                     media::OverBudgetReason().c_str());
-        return Unreadable;
+    ScanOptions &options = parsed.options;
+    if (const std::optional<ScanShare> share = HandedShare()) {
+        // One of several inputs, for the pavscan that reads them all.
+        options.input = share->input;
+        options.oneOfSeveral = true;
+        if (options.settings.threads == 0)
+            options.settings.threads = share->threads;
+        media::LimitMemoryBudget(share->memory);
+        return ScanOne(options);
     }
+    if (parsed.outcome == ParsedArguments::RunSeveral)
+        return AfterWritingOut(ScanSeveral(parsed.inputs, options, argv));
+    return ScanOne(options);
 }

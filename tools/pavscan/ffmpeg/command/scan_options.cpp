@@ -10,12 +10,13 @@
 
 #include "command_options.h"
 #include "input_limits.h"
+#include "input_list.h"
 #include "memory_budget.h"
 #include "usage_text.h"
 
 namespace {
 
-const char UsageHead[] = "usage: pavscan [OPTIONS] FILE\n"
+const char UsageHead[] = "usage: pavscan [OPTIONS] FILE|FOLDER...\n"
                          "       pavscan [OPTIONS] --format DEVICE INPUT\n"
                          "Reads a still image or a video (any file FFmpeg reads, or - for standard input), or\n"
                          "a capture device, and says which signal codes its top 16 rows spell.\n";
@@ -28,15 +29,55 @@ const char UsageVideo[] = "For a video: one line per sighting as it ends (the co
                           "and each code's line say where (its top row, pixels a code row, columns, field: the\n"
                           "first clear frame's, for a run of frames), and the summary says that a device\n"
                           "reading the top rows will not see it. Where no code was read, the summary's reason\n"
-                          "says why, and names a band cut off by the picture's edge even where codes were.\n"
-                          "\n"
-                          "Options:\n";
+                          "says why, and names a band cut off by the picture's edge even where codes were.\n";
+
+const char UsageSeveral[] = "For several files, or a folder: each file's report whole, under \"file: NAME\", in the\n"
+                            "order of the files, then a table of them all: the codes, the --expect verdict, the\n"
+                            "weakest margin, where the band was read, and why nothing was read or --expect failed\n"
+                            "(with --json, each file's lines and a summary naming it). --jobs files are read at\n"
+                            "once, each by a pavscan of its own with an even share of the memory budget; one too\n"
+                            "large for its share is read again alone at the end.\n";
+
+const char UsageOptions[] = "\n"
+                            "Options:\n";
 
 const char UsageTail[] = "Exit status: 0 a code was found (and --expect matched), 1 none was found or --expect\n"
                          "found a difference, 2 bad arguments, or an input that is unreadable, truncated,\n"
                          "too large or refused, or results that could not be written (with the reason on\n"
-                         "standard error).\n"
+                         "standard error); of several files, the highest of theirs.\n"
                          "The Windows build of pavscan.exe reads still images only.\n";
+
+// The most inputs read at once.
+constexpr long MaxJobs = 64;
+
+// The usage's widest line.
+constexpr std::size_t UsageWidth = 84;
+
+// `text` broken into lines of UsageWidth at most, at its spaces.
+std::string Wrapped(const std::string &text)
+{
+    std::string wrapped, line;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > UsageWidth) {
+            wrapped += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return wrapped + line + "\n";
+}
+
+// The names a folder's files are read by: "... whose names end in .3gp, .avi, ...".
+std::string FolderUsage()
+{
+    std::string text = "A folder stands for the files in it (not in folders below it) whose names end in";
+    for (const char *const *extension = RecordingExtensions; *extension != nullptr; ++extension)
+        text += std::string(" .") + *extension + (extension[1] != nullptr ? "," : "");
+    return Wrapped(text + " in any case, in the order of their names; none whose name begins with a dot.");
+}
 
 }  // namespace
 
@@ -166,6 +207,14 @@ const Option<CommandLine> Options[] = {
      "how far a hold may stray beyond one frame period\n"
      "(default 100 ms)",
      [](CommandLine &line, const char *value) { line.options.tolerance = Number("--tolerance", value) / 1000; }},
+    {"--jobs", "N",
+     "with several inputs, how many are read at once, 0 to 64;\n"
+     "0, the default, one a processor. Each read takes an even\n"
+     "share of the memory budget and, unless --threads says,\n"
+     "of the processors: processors / reads, rounded up",
+     [](CommandLine &line, const char *value) {
+         line.options.jobs = static_cast<int>(WholeNumber("--jobs", value, MaxJobs));
+     }},
     {"--strip", "FILE.png",
      "a picture of the band over time: one column per frame,\n"
      "the first 100000 frames, each row 8 pixels tall in the\n"
@@ -178,22 +227,46 @@ void AddInput(CommandLine &line, const char *argument)
     line.inputs.push_back(argument);
 }
 
+// Several inputs, or a folder of them; with --format, a name is FFmpeg's to read, and no folder.
+bool ReadsSeveral(const CommandLine &line)
+{
+    const std::string &first = line.inputs.front();
+    return line.inputs.size() > 1 || (line.options.settings.format.empty() && first != "-" && IsFolder(first));
+}
+
+// What names one input's place or output cannot serve several.
+void CheckSeveral(const CommandLine &line)
+{
+    for (const std::string &input : line.inputs)
+        if (input == "-")
+            throw std::invalid_argument("- (standard input) can only be the one input");
+    if (!line.options.settings.format.empty())
+        throw std::invalid_argument("--format reads one input (a device, a URL, a graph); several inputs, or a "
+                                    "folder, are files, read without it");
+    if (!line.options.stripPath.empty())
+        throw std::invalid_argument("--strip draws one input's band: give it one FILE, not several or a folder");
+}
+
 // Throws command_options::Misuse, or std::invalid_argument from a value's own check.
 ParsedArguments Parse(int argc, const char *const *argv)
 {
     CommandLine line;
     switch (command_options::ParseCommandLine(Options, argc, argv, line, AddInput)) {
     case command_options::Request::Help:
-        return {ParsedArguments::Help, {}, ""};
+        return {ParsedArguments::Help, {}, "", {}};
     case command_options::Request::Version:
-        return {ParsedArguments::Version, {}, ""};
+        return {ParsedArguments::Version, {}, "", {}};
     case command_options::Request::Run:
         break;
     }
-    if (line.inputs.size() != 1)
-        return {ParsedArguments::Misuse, {}, ""};
-    line.options.input = line.inputs.front();
-    return {ParsedArguments::Run, line.options, ""};
+    if (line.inputs.empty())
+        return {ParsedArguments::Misuse, {}, "", {}};
+    if (!ReadsSeveral(line)) {
+        line.options.input = line.inputs.front();
+        return {ParsedArguments::Run, line.options, "", {}};
+    }
+    CheckSeveral(line);
+    return {ParsedArguments::RunSeveral, line.options, "", line.inputs};
 }
 
 }  // namespace
@@ -203,9 +276,9 @@ ParsedArguments ParseArguments(int argc, const char *const *argv)
     try {
         return Parse(argc, argv);
     } catch (const command_options::Misuse &problem) {
-        return {ParsedArguments::Misuse, {}, command_options::MisuseLine("pavscan", problem.what())};
+        return {ParsedArguments::Misuse, {}, command_options::MisuseLine("pavscan", problem.what()), {}};
     } catch (const std::invalid_argument &problem) {
-        return {ParsedArguments::Misuse, {}, command_options::MisuseLine("pavscan", problem.what())};
+        return {ParsedArguments::Misuse, {}, command_options::MisuseLine("pavscan", problem.what()), {}};
     }
 }
 
@@ -216,6 +289,6 @@ std::string UsageText()
                         pavscan::Mebibytes(pavscan::MaxFrameBytesWithin(pavscan::MemoryBudget)) + ",") +
         "; pavscan uses at most " + pavscan::Gibibytes(pavscan::MemoryBudget) +
         " of memory, whatever the\ninput claims.\n";
-    return UsageHead + std::string(StillReportUsage) + UsageVideo + command_options::OptionsHelp(Options) + "\n" +
-        limits + UsageTail;
+    return UsageHead + std::string(StillReportUsage) + UsageVideo + UsageSeveral + FolderUsage() + UsageOptions +
+        command_options::OptionsHelp(Options) + "\n" + limits + UsageTail;
 }

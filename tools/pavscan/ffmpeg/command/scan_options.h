@@ -21,12 +21,15 @@ struct ScanOptions {
     double tolerance = 0.100;    // seconds a hold may stray beyond one frame period
     std::string stripPath;       // empty: no strip
     bool exactGeometry = false;  // only the 16 one-pixel rows at the top, as a device built to the letter
+    int jobs = 0;                // several inputs read at once; 0: one a processor
+    bool oneOfSeveral = false;   // `input` is one of several, read for a pavscan that reads them all
 };
 
 struct ParsedArguments {
-    enum { Run, Help, Version, Misuse } outcome;
-    ScanOptions options;
-    std::string problem;  // for Misuse: a line for standard error, or empty for the usage
+    enum { Run, RunSeveral, Help, Version, Misuse } outcome;
+    ScanOptions options;              // for Run, the one input in it
+    std::string problem;              // for Misuse: a line for standard error, or empty for the usage
+    std::vector<std::string> inputs;  // for RunSeveral: the files and folders, as given
 };
 
 ParsedArguments ParseArguments(int argc, const char *const *argv);

@@ -12,6 +12,8 @@
 #include "frame_band.h"
 #include "frame_queue.h"
 #include "no_code_reason.h"
+#include "scan_row.h"
+#include "scan_share.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
 #include "timeline_print.h"
@@ -67,6 +69,7 @@ public:
     long transitions() const { return transitions_; }
     long codesAwayFromTop() const { return codesAwayFromTop_; }
     const std::optional<band::BandGeometry> &awayFromTop() const { return awayFromTop_; }  // the first code's
+    const std::optional<double> &weakestMargin() const { return weakestMargin_; }          // among the codes
     TimelinePrinter &printer() { return printer_; }
 
 private:
@@ -82,6 +85,7 @@ private:
     {
         if (++codeCount_ <= static_cast<long>(kept_))
             codes_.push_back(sighting);
+        weakestMargin_ = std::min(weakestMargin_.value_or(sighting.weakestMargin), sighting.weakestMargin);
         if (AtTheTopRows(sighting.geometry))
             return;
         ++codesAwayFromTop_;
@@ -99,6 +103,7 @@ private:
     long transitions_ = 0;
     long codesAwayFromTop_ = 0;
     std::optional<band::BandGeometry> awayFromTop_;
+    std::optional<double> weakestMargin_;
 };
 
 std::vector<band::Code> CodesOf(const std::vector<band::Sighting> &sightings)
@@ -140,11 +145,14 @@ public:
         ExitStatus status = NoCode;
         if (reportStill_ && frames_ == 1) {
             PrintBandReport(stdout, *firstReading_);
+            timeline_.ReleaseUnprinted();
             if (options_.expected)
                 status = PrintStillVerdict();
             else
                 status = firstReading_->code == band::Code::None ? NoCode : CodeFound;
-        } else if (frames_ > 0 || !failure_) {  // nothing read and no failure: stopped at once
+        } else if (frames_ > 0 || !failure_ || (options_.oneOfSeveral && options_.json)) {
+            // Nothing read and no failure: stopped at once. One of several in JSON has a
+            // summary whatever happened, which names the file.
             timeline_.Release();
             status = PrintSummary();
         }
@@ -155,6 +163,8 @@ public:
             std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options_.input).c_str(), failure_->what());
             status = Unreadable;
         }
+        if (options_.oneOfSeveral)
+            HandOnRow(RowOf(Summarized(), failure_ && failure_->failure() == pavscan::Failure::TooLarge));
         return status;
     }
 
@@ -198,7 +208,10 @@ private:
                             timeline_.codesAwayFromTop(),
                             timeline_.awayFromTop(),
                             std::nullopt,
-                            0};
+                            0,
+                            std::nullopt,
+                            std::nullopt,
+                            std::nullopt};
         // A band cut off by the picture's edge is said even where other codes read: the
         // recording is too shallow for it.
         const std::optional<band::NoCodeReason> &why = noCode_.MostTelling();
@@ -209,6 +222,12 @@ private:
         if (options_.expected) {
             const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
             summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
+        }
+        if (options_.oneOfSeveral) {
+            summary.file = options_.input;
+            summary.weakestMargin = timeline_.weakestMargin();
+            if (failure_)
+                summary.failure = failure_->what();
         }
         return summary;
     }
@@ -229,7 +248,6 @@ private:
     // After a still's report, the --expect verdict as a video's summary ends with it.
     ExitStatus PrintStillVerdict()
     {
-        timeline_.ReleaseUnprinted();
         const ScanSummary summary = Summarized();
         timeline_.printer().Verdict(summary);
         return StatusOf(summary);

@@ -7,6 +7,7 @@
 #include "json_text.h"
 #include "no_code_text.h"
 #include "palette.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -149,7 +150,31 @@ std::string JsonExpect(const std::optional<std::string> &difference)
     return ",\"expect\":{\"passed\":false,\"difference\":" + JsonQuoted(*difference) + "}";
 }
 
+// One of several inputs: ,"file":"..." after the kind, and
+// ,"weakest_margin":1.00,"failure":null at the end; nothing for one input alone.
+std::string JsonFile(const ScanSummary &summary)
+{
+    return summary.file ? ",\"file\":" + JsonQuoted(TerminalText(*summary.file)) : "";
+}
+
+std::string JsonOfSeveral(const ScanSummary &summary)
+{
+    if (!summary.file)
+        return "";
+    const std::string margin = summary.weakestMargin ? Decimal(*summary.weakestMargin, 2) : "null";
+    const std::string failure = summary.failure ? JsonQuoted(TerminalText(*summary.failure)) : "null";
+    return ",\"weakest_margin\":" + margin + ",\"failure\":" + failure;
+}
+
 }  // namespace
+
+ScanSummary NotReadSummary(const std::string &file, const std::string &failure)
+{
+    ScanSummary summary{};
+    summary.file = file;
+    summary.failure = failure;
+    return summary;
+}
 
 void TimelinePrinter::Sighting(const band::Sighting &s)
 {
@@ -181,11 +206,12 @@ void TimelinePrinter::Summary(const ScanSummary &summary)
 {
     if (json_) {
         std::fprintf(out_,
-                     "{\"kind\":\"summary\",\"code_count\":%ld,\"codes\":[%s],\"transitions\":%ld,"
-                     "\"frames\":%ld,\"duration_s\":%.4f%s%s%s}\n",
-                     summary.codeCount, CodeList(summary.codes, ",", true).c_str(), summary.transitions, summary.frames,
-                     summary.duration, JsonAwayFromTop(summary).c_str(), JsonReason(summary).c_str(),
-                     JsonExpect(summary.expectDifference).c_str());
+                     "{\"kind\":\"summary\"%s,\"code_count\":%ld,\"codes\":[%s],\"transitions\":%ld,"
+                     "\"frames\":%ld,\"duration_s\":%.4f%s%s%s%s}\n",
+                     JsonFile(summary).c_str(), summary.codeCount, CodeList(summary.codes, ",", true).c_str(),
+                     summary.transitions, summary.frames, summary.duration, JsonAwayFromTop(summary).c_str(),
+                     JsonReason(summary).c_str(), JsonExpect(summary.expectDifference).c_str(),
+                     JsonOfSeveral(summary).c_str());
     } else {
         std::fprintf(out_, "summary: %s, %s, %s, duration %.4f s\n", CodesText(summary).c_str(),
                      Counted(summary.transitions, "transition").c_str(), Counted(summary.frames, "frame").c_str(),

@@ -26,7 +26,15 @@ struct ScanSummary {
     // edge cut off all the same.
     std::optional<band::NoCodeReason> reason;
     long reasonFrames = 0;
+    // One of several inputs: the file, the weakest row margin among its codes (none without
+    // codes), and why it could not be read (as "pavscan: FILE: ..." says it), if it could not.
+    std::optional<std::string> file;
+    std::optional<double> weakestMargin;
+    std::optional<std::string> failure;
 };
+
+// The summary of a file that was not read at all, one of several: `failure` says why.
+ScanSummary NotReadSummary(const std::string &file, const std::string &failure);
 
 class TimelinePrinter {
 public:

@@ -28,15 +28,22 @@ constexpr int MostAutoThreads = 16;
 constexpr std::size_t ThreadOverhead = std::size_t{1} << 20;
 // glibc's stack for a thread where RLIMIT_STACK is unlimited.
 constexpr std::size_t UnlimitedStackThreadStack = std::size_t{32} << 20;
-// Each malloc arena reserves 64 MiB of address space; a second one keeps the decoder
-// threads from queueing on one lock, more only spend the budget.
+// Each malloc arena reserves 64 MiB of address space, and maps twice that on its way; a
+// second one keeps the decoder threads from queueing on one lock, more only spend the
+// budget. Where the second would take more than a quarter of what may be mapped (a share of
+// the budget, one of several reads), malloc would try to make it, fail and try again at
+// every turn, a million failed maps a second: one arena there.
 constexpr int MallocArenas = 2;
+constexpr std::size_t ArenaMapping = std::size_t{128} << 20;
 
 constexpr char TestBudgetVariable[] = "PAVSCAN_TEST_MEMORY_MIB";
 
 // What a failing allocation may have asked for beyond the frame itself: a thread's stack,
 // a decoder's tables.
 constexpr std::size_t AllocationSlack = std::size_t{16} << 20;
+
+// LimitMemoryBudget's, or none.
+std::size_t budgetLimit = DefaultMemoryBudget;
 
 // The address space limit set, 0 for none.
 std::size_t addressSpaceLimit = 0;
@@ -116,13 +123,18 @@ std::size_t DecoderShare()
 std::size_t MemoryBudget()
 {
     static const std::size_t budget = ReadBudget();
-    return budget;
+    return std::min(budget, budgetLimit);
+}
+
+void LimitMemoryBudget(std::size_t bytes)
+{
+    budgetLimit = bytes;
 }
 
 void KeepWithinMemoryBudget()
 {
     processStatus = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    mallopt(M_ARENA_MAX, MallocArenas);
+    mallopt(M_ARENA_MAX, Allowance() >= 4 * ArenaMapping ? MallocArenas : 1);
     // One frame is the largest block a reader needs; a header that claims more is refused.
     av_max_alloc(MaxFrameBytes() + (std::size_t{1} << 20));
     if (!AddressSpaceLimited)

@@ -19,8 +19,12 @@ constexpr std::size_t DefaultMemoryBudget = pavscan::MemoryBudget;
 constexpr int MaxThreads = 64;
 
 // DefaultMemoryBudget, or less where the environment variable PAVSCAN_TEST_MEMORY_MIB
-// (meant for tests, which scale the bombs down with it) says so.
+// (meant for tests, which scale the bombs down with it) or LimitMemoryBudget says so.
 std::size_t MemoryBudget();
+
+// Holds this process to `bytes` where that is less than MemoryBudget() would be: one of
+// several reads at once, which share the budget. Call it before anything else asks.
+void LimitMemoryBudget(std::size_t bytes);
 
 // Puts the limits in place for the rest of the process. Call once, before any thread starts.
 void KeepWithinMemoryBudget();

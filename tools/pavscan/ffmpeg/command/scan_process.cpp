@@ -1,0 +1,93 @@
+#include "scan_process.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "exit_status.h"
+#include "scan_share.h"
+
+namespace {
+
+// Above the descriptors the child's own take, so that moving one into place never
+// overwrites another not yet moved.
+constexpr int AsideFrom = 10;
+
+[[noreturn]] void FailStarting(const char *what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// In the child, between fork and exec: nothing here may return.
+[[noreturn]] void BecomeScan(pid_t parent, const int (&outputs)[3], char *const *argv, char *const *environment,
+                             const sigset_t &mask)
+{
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)  // it died before the line above
+        _exit(Unreadable);
+    const int aside[3] = {fcntl(outputs[0], F_DUPFD_CLOEXEC, AsideFrom), fcntl(outputs[1], F_DUPFD_CLOEXEC, AsideFrom),
+                          fcntl(outputs[2], F_DUPFD_CLOEXEC, AsideFrom)};
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (aside[0] < 0 || aside[1] < 0 || aside[2] < 0 || nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 ||
+        dup2(aside[0], STDOUT_FILENO) < 0 || dup2(aside[1], STDERR_FILENO) < 0 || dup2(aside[2], RowDescriptor) < 0)
+        _exit(Unreadable);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    execve("/proc/self/exe", argv, environment);
+    std::fprintf(stderr, "pavscan: cannot start pavscan again for it: %s\n", std::strerror(errno));
+    _exit(Unreadable);
+}
+
+}  // namespace
+
+MemoryFile::MemoryFile() : descriptor_(memfd_create("pavscan", MFD_CLOEXEC))
+{
+    if (descriptor_ < 0)
+        FailStarting("cannot make a file in memory");
+}
+
+MemoryFile::~MemoryFile()
+{
+    close(descriptor_);
+}
+
+std::string MemoryFile::Contents() const
+{
+    std::string contents;
+    char block[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t read = pread(descriptor_, block, sizeof block, at);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return contents;
+        contents.append(block, static_cast<std::size_t>(read));
+        at += read;
+    }
+}
+
+ScanProcess::ScanProcess(char *const *argv, const std::vector<std::string> &environment, const sigset_t &mask)
+{
+    std::vector<char *> variables;
+    for (const std::string &variable : environment)
+        variables.push_back(const_cast<char *>(variable.c_str()));
+    variables.push_back(nullptr);
+    const int outputs[3] = {out_.descriptor(), err_.descriptor(), row_.descriptor()};
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0)
+        BecomeScan(parent, outputs, argv, variables.data(), mask);
+    if (pid_ < 0)
+        FailStarting("cannot start pavscan again");
+}
+
+CaughtOutput ScanProcess::Caught() const
+{
+    return {out_.Contents(), err_.Contents(), row_.Contents()};
+}
