@@ -171,7 +171,38 @@ const Option<CommandLine> Options[] = {
      "the first 100000 frames, each row 8 pixels tall in the\n"
      "colour it matched (or as measured, where none matched)",
      [](CommandLine &line, const char *value) { line.options.stripPath = WritablePath("--strip", value); }},
+    {"--report", "FILE.html",
+     "a page of what was seen, one HTML file: each sighting a\n"
+     "bar on a time axis, --expect's codes above them with\n"
+     "each difference marked, the weakest margin over time,\n"
+     "where each code was read and a picture of its band",
+     [](CommandLine &line, const char *value) { line.options.reportPath = WritablePath("--report", value); }},
 };
+
+// Whether `output` names the file `input` names, or will be it; an input "-" is standard input.
+bool SameFile(const std::string &input, const std::string &output)
+{
+    if (input == output)
+        return input != "-";
+    struct stat in = {}, out = {};
+    const bool opened = input == "-" ? fstat(STDIN_FILENO, &in) == 0 : stat(input.c_str(), &in) == 0;
+    return opened && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// Results are written over the file they name, never over what was read, nor over each other.
+void RefuseWritingOverTheInput(const ScanOptions &options)
+{
+    const struct {
+        const char *option;
+        const std::string &path;
+    } outputs[] = {{"--strip", options.stripPath}, {"--report", options.reportPath}};
+    for (const auto &output : outputs)
+        if (!output.path.empty() && SameFile(options.input, output.path))
+            throw std::invalid_argument(std::string(output.option) + " would write over the input '" + output.path +
+                                        "'");
+    if (!options.stripPath.empty() && SameFile(options.stripPath, options.reportPath))
+        throw std::invalid_argument("--strip and --report name the same file '" + options.reportPath + "'");
+}
 
 void AddInput(CommandLine &line, const char *argument)
 {
@@ -193,6 +224,7 @@ ParsedArguments Parse(int argc, const char *const *argv)
     if (line.inputs.size() != 1)
         return {ParsedArguments::Misuse, {}, ""};
     line.options.input = line.inputs.front();
+    RefuseWritingOverTheInput(line.options);
     return {ParsedArguments::Run, line.options, ""};
 }
 

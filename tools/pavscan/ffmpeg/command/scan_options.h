@@ -20,6 +20,7 @@ struct ScanOptions {
     std::optional<std::vector<ExpectedCode>> expected;
     double tolerance = 0.100;    // seconds a hold may stray beyond one frame period
     std::string stripPath;       // empty: no strip
+    std::string reportPath;      // empty: no report
     bool exactGeometry = false;  // only the 16 one-pixel rows at the top, as a device built to the letter
 };
 

@@ -12,6 +12,7 @@
 #include "frame_band.h"
 #include "frame_queue.h"
 #include "no_code_reason.h"
+#include "scan_report.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
 #include "timeline_print.h"
@@ -119,6 +120,8 @@ public:
     {
         if (!options.stripPath.empty())
             strip_.emplace(MaxStripColumns);
+        if (!options.reportPath.empty())
+            report_.emplace();
     }
 
     // Up to the end of the input, a stop, or a failure, which is kept for the end.
@@ -131,8 +134,12 @@ public:
             failure_ = error;
         }
         progress_.Clear();
-        if (frames_ > 0)
-            timeline_.Add(band::FinishDetector(detector_));
+        if (frames_ > 0) {
+            const std::vector<band::Sighting> open = band::FinishDetector(detector_);
+            if (report_)
+                report_->Finish(open);
+            timeline_.Add(open);
+        }
     }
 
     ExitStatus PrintOutcome()
@@ -149,7 +156,9 @@ public:
             status = PrintSummary();
         }
         std::fflush(stdout);
-        if (strip_ && frames_ > 0 && !WriteStrip())
+        if (strip_ && frames_ > 0 && !Written(options_.stripPath, [this] { strip_->WritePng(options_.stripPath); }))
+            status = Unreadable;
+        if (report_ && frames_ > 0 && !Written(options_.reportPath, [this] { WriteReport(); }))
             status = Unreadable;
         if (failure_) {
             std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options_.input).c_str(), failure_->what());
@@ -180,7 +189,10 @@ private:
             noCode_.Add(reading.why);
         if (strip_)
             strip_->Add(reading);
-        timeline_.Add(band::FeedFrame(detector_, reading, time));
+        const std::vector<band::Sighting> ended = band::FeedFrame(detector_, reading, time);
+        if (report_)
+            report_->Follow(reading, time, detector_, ended);
+        timeline_.Add(ended);
         if (++frames_ == 2)
             timeline_.Release();
         progress_.Update(time);
@@ -206,12 +218,13 @@ private:
             summary.reason = why;
             summary.reasonFrames = noCode_.Frames(why->kind);
         }
-        if (options_.expected) {
-            const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
-            summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
-        }
+        if (options_.expected)
+            summary.expectDifference =
+                FirstDifference(*options_.expected, codes, timeline_.codeCount(), HoldAllowance());
         return summary;
     }
+
+    double HoldAllowance() const { return band::FramePeriodOf(detector_) + options_.tolerance; }
 
     static ExitStatus StatusOf(const ScanSummary &summary)
     {
@@ -235,13 +248,25 @@ private:
         return StatusOf(summary);
     }
 
-    bool WriteStrip() const
+    // A still's sightings are counted only now, where its band report stood in for them.
+    void WriteReport()
+    {
+        timeline_.ReleaseUnprinted();
+        const ScanSummary summary = Summarized();
+        std::vector<CodeComparison> comparisons;
+        if (options_.expected)
+            comparisons = CompareCodes(*options_.expected, timeline_.codes(), timeline_.codeCount(), HoldAllowance());
+        report_->Write(options_.reportPath, {options_.input, summary, options_.expected, comparisons});
+    }
+
+    template <typename Write>
+    static bool Written(const std::string &path, Write write)
     {
         try {
-            strip_->WritePng(options_.stripPath);
+            write();
             return true;
         } catch (const std::runtime_error &error) {
-            std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options_.stripPath).c_str(), error.what());
+            std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(path).c_str(), error.what());
             return false;
         }
     }
@@ -254,6 +279,7 @@ private:
     bool reportStill_;
     Timeline timeline_;
     std::optional<BandStrip> strip_;
+    std::optional<ScanReport> report_;
     std::optional<band::BandReading> firstReading_;
     band::NoCodeTally noCode_;  // over the frames that read no code
     long frames_ = 0;
