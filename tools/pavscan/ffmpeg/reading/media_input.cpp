@@ -229,6 +229,7 @@ struct MediaInput::State {
     long framesDecoded = 0;
     double firstTime = 0;   // the first frame's timestamp, seconds
     double latestTime = 0;  // the latest frame's
+    std::chrono::system_clock::time_point latestArrival;
 
     void OpenUnlessStopped(const std::string &url, AVIOContext *io, const InputSettings &settings);
     void Open(const std::string &url, AVIOContext *io, const InputSettings &settings);
@@ -558,6 +559,7 @@ void MediaInput::State::NoteTime()
     if (framesDecoded == 0)
         firstTime = time;
     latestTime = time;
+    latestArrival = std::chrono::system_clock::now();
     ++framesDecoded;
 }
 
@@ -631,6 +633,11 @@ const AVFrame *MediaInput::NextFrame()
 double MediaInput::FrameTime() const
 {
     return state_->latestTime - state_->firstTime;
+}
+
+std::chrono::system_clock::time_point MediaInput::FrameArrival() const
+{
+    return state_->latestArrival;
 }
 
 }  // namespace media

@@ -3,6 +3,7 @@
 // refused before anything is decoded, and memory does not grow with the input's length.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,10 @@ public:
 
     // When the frame returned last is shown, in seconds from the first frame.
     double FrameTime() const;
+
+    // When the frame returned last came from the decoder, by the system's clock: for a
+    // capture, when it arrived.
+    std::chrono::system_clock::time_point FrameArrival() const;
 
 private:
     struct State;
