@@ -340,6 +340,12 @@ const char *SightingKindName(SightingKind kind)
     return "unknown";
 }
 
+FrameShown ShownBy(const BandReading &reading)
+{
+    const Shown shown = Classify(reading);
+    return {shown.kind, shown.margin};
+}
+
 double FramePeriodOf(const Detector &detector)
 {
     return detector.fixedPeriod > 0 ? detector.fixedPeriod : detector.shortestStep;

@@ -21,6 +21,15 @@ enum class SightingKind {
 // "code", "closing fill", "white band", "black band".
 const char *SightingKindName(SightingKind kind);
 
+// What one frame shows, as the detector takes it: a code, one of the plug-in's transitions
+// (the whole band one colour), or nothing it follows; and the weakest of its rows' margins.
+struct FrameShown {
+    std::optional<SightingKind> kind;
+    double weakestMargin;
+};
+
+FrameShown ShownBy(const BandReading &reading);
+
 struct Sighting {
     SightingKind kind;
     Code code;        // None for a transition

@@ -1,6 +1,7 @@
 #include "scan_options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "command_options.h"
+#include "frame_log.h"
 #include "input_limits.h"
 #include "memory_budget.h"
 #include "usage_text.h"
@@ -23,7 +25,8 @@ const char UsageHead[] = "usage: pavscan [OPTIONS] FILE\n"
 const char UsageVideo[] = "For a video: one line per sighting as it ends (the code, when it started and ended,\n"
                           "how many frames showed it, the weakest row margin among them; the plug-in's own\n"
                           "transitions in parentheses), then a summary. A capture runs until its input ends\n"
-                          "or Ctrl-C, which still gives the sightings, the summary and the verdict.\n"
+                          "or Ctrl-C, which still gives the sightings, the summary and the verdict; its\n"
+                          "sightings also say the wall-clock time (UTC) their first frame arrived.\n"
                           "Where a band was read other than at the picture's own 16 top rows, a still's report\n"
                           "and each code's line say where (its top row, pixels a code row, columns, field: the\n"
                           "first clear frame's, for a run of frames), and the summary says that a device\n"
@@ -70,13 +73,17 @@ std::string WritablePath(const std::string &option, const char *path)
     return path;
 }
 
-double Number(const std::string &option, const char *text)
+// --tolerance: milliseconds, or any.
+double ToleranceNamed(const char *text)
 {
+    if (std::strcmp(text, "any") == 0)
+        return AnyHold;
     char *end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(value >= 0))
-        throw std::invalid_argument(option + " takes a number of 0 or more, not '" + text + "'");
-    return value;
+    const double millis = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(millis >= 0) || std::isinf(millis))
+        throw std::invalid_argument(std::string("--tolerance takes milliseconds (0 or more) or any, not '") + text +
+                                    "'");
+    return millis / 1000;
 }
 
 std::pair<std::string, std::string> KeyValue(const char *text)
@@ -162,10 +169,11 @@ const Option<CommandLine> Options[] = {
      "start,stop:500,interlace,stop:1500: start and interlace\n"
      "hold 1500 ms, a bare stop 500 or 1500 ms",
      [](CommandLine &line, const char *value) { line.options.expected = ParseExpectation(value); }},
-    {"--tolerance", "MS",
+    {"--tolerance", "MS|any",
      "how far a hold may stray beyond one frame period\n"
-     "(default 100 ms)",
-     [](CommandLine &line, const char *value) { line.options.tolerance = Number("--tolerance", value) / 1000; }},
+     "(default 100 ms); any: the codes' order alone, holds\n"
+     "not judged",
+     [](CommandLine &line, const char *value) { line.options.tolerance = ToleranceNamed(value); }},
     {"--strip", "FILE.png",
      "a picture of the band over time: one column per frame,\n"
      "the first 100000 frames, each row 8 pixels tall in the\n"
@@ -177,6 +185,16 @@ const Option<CommandLine> Options[] = {
      "each difference marked, the weakest margin over time,\n"
      "where each code was read and a picture of its band",
      [](CommandLine &line, const char *value) { line.options.reportPath = WritablePath("--report", value); }},
+    {"--frames", "FILE",
+     "one record per frame, written as it is read: number,\n"
+     "time, what it shows, weakest row margin, geometry,\n"
+     "levels and matrix. FILE.csv: CSV; FILE.jsonl: JSON\n"
+     "Lines, each row's colour and margin too; -: JSON Lines\n"
+     "on standard output, the report among them",
+     [](CommandLine &line, const char *value) {
+         FrameFormatOf(value);
+         line.options.framesPath = value;
+     }},
 };
 
 // Whether `output` names the file `input` names, or will be it; an input "-" is standard input.
@@ -225,6 +243,9 @@ ParsedArguments Parse(int argc, const char *const *argv)
         return {ParsedArguments::Misuse, {}, ""};
     line.options.input = line.inputs.front();
     RefuseWritingOverTheInput(line.options);
+    // One stream on standard output: the sightings and the summary among the frames, all JSON Lines.
+    if (line.options.framesPath == "-")
+        line.options.json = true;
     return {ParsedArguments::Run, line.options, ""};
 }
 

@@ -26,13 +26,16 @@ struct ScanSummary {
     // edge cut off all the same.
     std::optional<band::NoCodeReason> reason;
     long reasonFrames = 0;
+    bool holdsJudged = true;  // false with --tolerance any: --expect judged the codes' order alone
 };
 
 class TimelinePrinter {
 public:
     TimelinePrinter(std::FILE *out, bool json) : out_(out), json_(json) {}
 
-    void Sighting(const band::Sighting &sighting);
+    // `wallClock`: when a live input's sighting began, by the system's clock
+    // ("2027-01-04T12:34:56.789Z"); empty for a file.
+    void Sighting(const band::Sighting &sighting, const std::string &wallClock);
     void Summary(const ScanSummary &summary);
     // Text only, the summary's last line: "expect passed: ..." or "expect failed: ...",
     // nothing without --expect.
