@@ -1,5 +1,6 @@
-// Which code fits at one placement: takes the normalised rows, a code's rows, a placement
-// and a kernel, gives how far the rows lie from what a scaler would have drawn there.
+// How a band fits at one placement: takes the normalised rows, a band's row colours (a
+// code's, or a wrong band's nearest it), a placement and a kernel, gives how far the rows
+// lie from what a scaler would have drawn there.
 #pragma once
 
 #include <array>
@@ -20,8 +21,7 @@ struct Fit {
 
 // A fit whose worst row lies past `cutoff` (one its caller has no use for) is left
 // unfinished as one past FarOff is.
-Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-          double cutoff = Infinity);
+Fit FitOf(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel, double cutoff = Infinity);
 
 bool Better(const Fit &a, const Fit &b);
 
