@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,10 +32,6 @@ namespace {
 
 // The stages' own names, as the search's order reads them.
 using namespace search;
-
-// A band standing one row a code row below a bar steps up from it: the row above its first
-// is at most this share of its luma (a linear lowpass leaves a half).
-constexpr double MaxStandingStepShare = 0.75;
 
 // Whether a reading may leave a code possible where none fits clearly: a still's may not,
 // a video frame's may, for frames about it to vouch for.
@@ -76,13 +73,22 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
     // a code row is tried where it stands wherever its first row is bright enough to be
     // coloured, steps up from the row above it (the band starts at the picture's top or
     // below a darker bar; a smooth gradient, each row one colour, never steps) and its rows
-    // are each one colour.
+    // are each one colour. Below one row a code row, it is looked for about each such row
+    // by its rows' luma.
     std::vector<Placement> standing;
-    for (int top = 0; !known && top + BandRows <= picture.rows; ++top)
-        if (LumaOf(tagged, top) >= MinPeakLuma &&
-            (top == 0 || LumaOf(tagged, top - 1) <= MaxStandingStepShare * LumaOf(tagged, top)) &&
-            MiddleRowsUniform(measured, {static_cast<double>(top), 1}))
+    double shrunkFoot = -Infinity;
+    for (int top = 0; !known && top + BandRows * MinPitch <= picture.rows; ++top) {
+        // The rows of a band found so are not looked through again.
+        if (top < shrunkFoot || !StepsUp(tagged, top))
+            continue;
+        if (top + BandRows <= picture.rows && MiddleRowsUniform(measured, {static_cast<double>(top), 1}))
             standing.push_back({static_cast<double>(top), 1});
+        if (MiddleRowsUniform(measured, {static_cast<double>(top), MinPitch}))
+            if (const std::optional<Placement> shrunk = ShrunkPlacement(tagged, top)) {
+                standing.push_back(*shrunk);
+                shrunkFoot = shrunk->top + BandRows * shrunk->pitch;
+            }
+    }
     std::optional<Found> chosen;
     std::optional<Rows> chosenRows;
     // Where no code fits clearly: the best doubtful fit, and every code that one fitted.
@@ -179,11 +185,21 @@ BandReading ReadFrameByGeometry(const Picture &picture, BandReading reading, int
 
 bool LooksStretchedFromTheTop(const BandReading &topRows)
 {
+    // A band shrunk to half a row a code row covers only the first half of them, each a
+    // blend that may match no colour; its rows step up or down by a good share of the range
+    // somewhere (from dark red to dark green at half a row), where a gradient's creep.
+    const int covered = static_cast<int>(BandRows * search::MinPitch), step = (1 << topRows.depth) / 8;
     const std::vector<RowReading> &rows = topRows.rows;
-    return rows.size() == BandRows &&
-        std::all_of(rows.begin(), rows.end(), [](const RowReading &row) { return row.uniform; }) &&
-        std::any_of(rows.begin(), rows.end(),
-                    [&](const RowReading &row) { return row.paletteIndex != rows[0].paletteIndex; });
+    if (rows.size() != BandRows)
+        return false;
+    bool steps = false;
+    for (int row = 0; row < covered; ++row) {
+        if (!rows[row].uniform)
+            return false;
+        for (int c = 0; c < 3 && row > 0; ++c)
+            steps = steps || std::abs(rows[row].measured[c] - rows[row - 1].measured[c]) >= step;
+    }
+    return steps;
 }
 
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading)

@@ -1,6 +1,7 @@
 // Which code fits about a placement: takes the normalised rows and a placement where rows
 // could start, gives the best fit of any code about it, finely placed, with its margin
-// against the nearest fit of any other code.
+// against the nearest fit of any other code and, below one row a code row, against the
+// wrong bands nearest it.
 #pragma once
 
 #include <optional>
@@ -14,12 +15,16 @@ struct Found {
     Placement placement{};
     Kernel kernel = Kernel::Bilinear;
     Fit fit;
-    double margin = 0;
+    double margin = 0;  // against the nearest other code: 1 - worst / its worst
+    // Below one row a code row, where a code row makes up too little of the rows to be told
+    // by the tolerances alone, against the nearest of the wrong bands nearest the code, its
+    // worst taken as at least NearMissFloor: negative where one fits as well. 1 elsewhere.
+    double nearMissMargin = 1;
 };
 
 // The best fit of every code about `rough`: the pitch and top roughly with one kernel
 // (unless `rough` is where a code was read before), then finely with each; the best
-// code's margin against the nearest fit of any other.
+// code's margins against the nearest fit of any other and of the wrong bands nearest it.
 Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<Placement> sharp);
 
 // The best fit of every code at `placement`, where a search placed the band, with each

@@ -17,6 +17,7 @@ double Radius(Kernel kernel)
     case Kernel::Nearest:
         return 0.5;
     case Kernel::Bilinear:
+    case Kernel::Area:
         return 1;
     case Kernel::Bicubic:
     case Kernel::ComplexLowpass:
@@ -84,6 +85,7 @@ double KernelWeight(Kernel kernel, double x)
     case Kernel::Nearest:
         return std::fabs(x) < 0.5 ? 1 : 0;
     case Kernel::Bilinear:
+    case Kernel::Area:
         return std::max(0.0, 1 - std::fabs(x));
     case Kernel::Bicubic:
         return Cubic(x);
@@ -99,14 +101,28 @@ double KernelWeight(Kernel kernel, double x)
 
 double KernelReach(Kernel kernel, double pitch)
 {
+    // Shrinking, area averaging takes in every code row that overlaps the picture row.
+    if (kernel == Kernel::Area && pitch < 1)
+        return 0.5 / pitch + 0.5;
     return Radius(kernel) / std::min(1.0, pitch);
 }
 
 namespace {
 
+// The kernel's weight at `x` code rows from a picture row's centre, when a code row covers
+// `shrink` picture rows (1 when enlarging): the enlarging kernel widened by 1 / shrink, as
+// FFmpeg's scaler widens it; area averaging's, the share of the code row inside the picture row.
+double ShrinkingWeight(Kernel kernel, double x, double shrink)
+{
+    if (kernel != Kernel::Area || shrink >= 1)
+        return KernelWeight(kernel, x * shrink);
+    const double half = 0.5 / shrink;
+    return std::max(0.0, std::min(x + 0.5, half) - std::max(x - 0.5, -half));
+}
+
 // Source row `row` of the picture about a band whose top is row `top`: the code's rows,
 // what lies above the band, or below it where `below` knows; nothing where unknown.
-std::optional<Triple> SourceRow(const std::array<int, BandRows> &codeRows, int top, AboveBand above, int row,
+std::optional<Triple> SourceRow(const RowColours &colours, int top, AboveBand above, int row,
                                 const std::vector<Triple> &below)
 {
     const int codeRow = row - top;
@@ -114,15 +130,13 @@ std::optional<Triple> SourceRow(const std::array<int, BandRows> &codeRows, int t
         const std::size_t known = static_cast<std::size_t>(codeRow - BandRows);
         return known < below.size() ? std::optional<Triple>(below[known]) : std::nullopt;
     }
-    const int index = codeRow >= 0 ? codeRows[codeRow] : above != AboveBand::Black ? codeRows[0] : 0;
-    const Rgb &colour = PaletteColour(index);
-    return Triple{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0};
+    return codeRow >= 0 ? colours[codeRow] : above != AboveBand::Black ? colours[0] : Triple{0, 0, 0};
 }
 
 // Picture row `row` as an interlacer's lowpass draws it from the progressive picture's rows,
 // each field's first row (two with the complex filter) taking itself for the row above.
-DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
-                       int row, const std::vector<Triple> &below)
+DrawnRow DrawLowpassed(const RowColours &colours, Placement placement, Kernel kernel, AboveBand above, int row,
+                       const std::vector<Triple> &below)
 {
     DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
     const int top = static_cast<int>(std::lround(placement.top));
@@ -132,7 +146,7 @@ DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement plac
     std::optional<Triple> ycbcr[5];
     for (int i = -reach; i <= reach; ++i) {
         const int from = firstRows && i < 0 ? row : row + i;
-        const std::optional<Triple> rgb = SourceRow(codeRows, top, above, from, below);
+        const std::optional<Triple> rgb = SourceRow(colours, top, above, from, below);
         if (rgb)
             ycbcr[i + 2] = RgbToYCbCr(*rgb, Matrix::Bt601);
         const double weight = KernelWeight(kernel, i) / (complex ? 8.0 : 4.0);
@@ -163,11 +177,11 @@ DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement plac
 
 }  // namespace
 
-DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
-                 int row, const std::vector<Triple> &below)
+DrawnRow DrawRow(const RowColours &colours, Placement placement, Kernel kernel, AboveBand above, int row,
+                 const std::vector<Triple> &below)
 {
     if (IsLowpass(kernel))
-        return DrawLowpassed(codeRows, placement, kernel, above, row, below);
+        return DrawLowpassed(colours, placement, kernel, above, row, below);
     DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
     // The bar's rows hold none of the picture scaled below them.
     if (above == AboveBand::AddedBar && row + 0.5 < placement.top)
@@ -185,11 +199,11 @@ DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement,
                 drawn.rgb[c] += weight * below[known][c];
             return;
         }
-        const int index = codeRow >= 0 ? codeRows[codeRow] : above != AboveBand::Black ? codeRows[0] : 0;
-        const Rgb &colour = PaletteColour(index);
-        drawn.rgb[0] += weight * colour.r / 255.0;
-        drawn.rgb[1] += weight * colour.g / 255.0;
-        drawn.rgb[2] += weight * colour.b / 255.0;
+        const Triple colour = codeRow >= 0 ? colours[codeRow]
+            : above != AboveBand::Black    ? colours[0]
+                                           : Triple{0, 0, 0};
+        for (int c = 0; c < 3; ++c)
+            drawn.rgb[c] += weight * colour[c];
         if (codeRow >= 0)
             drawn.weights[codeRow] += weight;
         else if (above != AboveBand::Black)
@@ -205,7 +219,7 @@ DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement,
         const int count = std::min(64, last - first + 1);
         double sum = 0;
         for (int i = 0; i < count; ++i)
-            sum += weights[i] = KernelWeight(kernel, (centre - (first + i)) * shrink);
+            sum += weights[i] = ShrinkingWeight(kernel, centre - (first + i), shrink);
         for (int i = 0; i < count && sum != 0; ++i)
             add(first + i, weights[i] / sum);
     }

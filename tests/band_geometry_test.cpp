@@ -23,6 +23,8 @@ extern "C" {
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "band_decoder.h"
@@ -155,11 +157,14 @@ constexpr AVPixelFormat Layouts[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_YUV444P, AV_PI
 // edge at the picture's top fits anywhere within one), the pitch within 2%.
 constexpr double TopTolerance = 0.4, PitchTolerance = 0.02;
 
-// Where every code must read. Below one row a code row may be dropped: there a code may
-// read as none, never as another code.
+// Down to 0.94 rows a code row (768 lines at 720), every code must read; farther down, or
+// where a nearest-neighbour scaler shrinks the band and drops code rows, a code may read as
+// none, never as another code.
+constexpr double MinPitchRead = 0.9;
+
 bool MustRead(const Presentation &p)
 {
-    return p.Pitch() >= 1;
+    return p.Pitch() >= 1 || (p.Pitch() >= MinPitchRead && p.filter != SWS_POINT);
 }
 
 TEST(BandGeometry, EveryCodeReadsWithItsGeometryInEveryPresentation)
@@ -277,6 +282,75 @@ TEST(BandGeometry, AScaledBandAtOtherRgbLevelsReadsItsCodeAndTheLevels)
             EXPECT_EQ(Read(*frame).code, Code::None) << l.name << ", " << negative.name;
         }
     }
+}
+
+// Screens captured at a card's fixed, lower resolution put the band below one row a code
+// row: from 0.94 (768 lines at 720) down to 0.5 (2160 at 1080, here 768 at 384), two
+// kernels each. In 4:2:0 a chroma row covers two rows, more than two code rows below one:
+// those cases are read in 4:2:0 too where a pair still tells each code row's colour.
+const struct {
+    const char *name;
+    int shownHeight;  // of 768 rows
+    int filter;
+    bool in420;
+} ShrunkCaptures[] = {
+    {"768 lines at 720, bilinear", 720, SWS_BILINEAR, true},  {"768 lines at 720, area", 720, SWS_AREA, true},
+    {"768 lines at 576, bicubic", 576, SWS_BICUBIC, true},    {"768 lines at 576, lanczos", 576, SWS_LANCZOS, false},
+    {"768 lines at 540, bilinear", 540, SWS_BILINEAR, false}, {"768 lines at 540, bicubic", 540, SWS_BICUBIC, false},
+    {"768 lines at 384, bilinear", 384, SWS_BILINEAR, false}, {"768 lines at 384, area", 384, SWS_AREA, false},
+};
+
+// A start code with one of its rows wrong, one left out, or two swapped.
+std::vector<PaintedBand> WrongShrunkBands()
+{
+    const std::vector<Rgb> start = CodeColours(Code::Start);
+    std::vector<Rgb> leftOut = start, swapped = start;
+    leftOut.erase(leftOut.begin() + 4);
+    std::swap(swapped[8], swapped[10]);
+    return {{"row 14 blue", WithRow(start, 14, Blue)},
+            {"row 10 black", WithRow(start, 10, Black)},
+            {"row 4 left out", leftOut},
+            {"rows 8 and 10 swapped", swapped}};
+}
+
+// Each code reads where it was shown, searched for and at that geometry, and a start code
+// with one row wrong, left out or swapped reads as none both ways. The top rows never read
+// as another code, and look like a band's first rows, so that a video's first frames of
+// it are searched.
+TEST(BandGeometry, ACaptureBelowOneRowACodeRowReadsEachCodeAndNoWrongBand)
+{
+    constexpr int Width = 160, Height = 768;
+    for (const auto &capture : ShrunkCaptures)
+        for (AVPixelFormat format : Layouts) {
+            if (format == AV_PIX_FMT_YUV420P && !capture.in420)
+                continue;
+            const double pitch = static_cast<double>(capture.shownHeight) / Height;
+            const band::BandGeometry shown{0, pitch, 0, 0};
+            auto read = [&](const PaintedBand &painted) {
+                const Frame frame = Presented(Painted(painted, Width, Height), Width, capture.shownHeight,
+                                              capture.filter, 0, 0, Width, capture.shownHeight, format);
+                media::FrameBand mapping({});
+                const band::Picture picture = mapping.Map(*frame, media::BandSearch::Anywhere);
+                const band::BandReading topRows = band::ReadBand(picture);
+                return std::tuple{topRows, band::ReadBandAnywhere(picture), band::ReadBandAt(picture, shown, topRows)};
+            };
+            const std::string name = std::string(capture.name) + ", " + av_get_pix_fmt_name(format);
+            for (Code code : AllCodes) {
+                const auto [topRows, searched, followed] = read({"code", CodeColours(code)});
+                EXPECT_TRUE(topRows.code == code || topRows.code == Code::None) << name << " read as another code";
+                EXPECT_TRUE(band::LooksStretchedFromTheTop(topRows)) << name << ", " << band::CodeName(code);
+                EXPECT_EQ(searched.code, code) << name << ", " << band::CodeName(code);
+                EXPECT_EQ(followed.code, code) << name << ", " << band::CodeName(code) << ", followed";
+                EXPECT_NEAR(searched.geometry.top, 0, TopTolerance) << name;
+                EXPECT_NEAR(searched.geometry.pitch, pitch, PitchTolerance * pitch) << name;
+            }
+            for (const PaintedBand &wrong : WrongShrunkBands()) {
+                const auto [topRows, searched, followed] = read(wrong);
+                EXPECT_EQ(topRows.code, Code::None) << name << ", " << wrong.name;
+                EXPECT_EQ(searched.code, Code::None) << name << ", " << wrong.name;
+                EXPECT_EQ(followed.code, Code::None) << name << ", " << wrong.name << ", followed";
+            }
+        }
 }
 
 // Between bars, the band reads where the picture fills half the width, at the left, in the
@@ -520,7 +594,7 @@ TEST(BandGeometry, ALossyRecordingOfAScaledBandReadsItsCode)
                 ASSERT_TRUE(frame) << name;
                 const LossyReading reading = ReadLossy(*frame, p);
                 for (const band::BandReading *read : {&reading.searched, &reading.followed}) {
-                    if (p.Pitch() >= 1 && setting.mustRead)
+                    if (p.Pitch() >= MinPitchRead && setting.mustRead)
                         EXPECT_EQ(read->code, code) << name << (read == &reading.followed ? ", followed" : "");
                     else
                         EXPECT_TRUE(read->code == code || read->code == Code::None) << name << " read as another code";
