@@ -1,6 +1,6 @@
 // Finds the band where a presentation put it: stretched down the picture (each code row
-// `pitch` rows tall, its edges blended by the scaler), below a black bar, between black
-// bars at the sides. Portable C++: no platform calls.
+// `pitch` rows tall, its edges blended by the scaler, or uneven where two scalers drew it),
+// below a black bar, between black bars at the sides. Portable C++: no platform calls.
 #pragma once
 
 #include <memory>
@@ -14,8 +14,10 @@ namespace band {
 // have drawn each code, fit one code clearly and no other: that code read at its
 // geometry; otherwise `reading` as it is. Its first step, measuring the rows and finding
 // where they might hold a band, is cheap (tens to hundreds of microseconds at 1080p); the
-// fits of the codes there are not (about a millisecond each). `fits`, where given, is
-// raised by the number of fits run: none where no rows look like a band at all.
+// fits of the codes there are not (about a millisecond each), nor, where none fits
+// evenly, the search for where two scalers could have drawn the band (a few
+// milliseconds). `fits`, where given, is raised by the number of fits run (that search
+// counted as the fits it costs): none where no rows look like a band at all.
 BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits = nullptr);
 
 // The same, with the search left out: the code read only where the rows about `geometry`
@@ -25,7 +27,9 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int 
 // the tolerances (a frame smeared by lossy coding): a reading of no code that leaves that
 // code possible, its rows in doubt not ruled out (RowReading::possibleColours), so that a
 // detector may count the frame where clear frames vouch for it. Otherwise `reading` as it
-// is: a band that moved farther or changed its stretch is for a search to find again.
+// is: a band that moved farther or changed its stretch is for a search to find again. A
+// geometry that two scalers drew (BandGeometry::screen) is read as they drew it, and
+// refitted only so.
 // Tens of microseconds where the band fits where it was found, about a millisecond where it
 // is refitted, whatever the width (the fits go row by row); a search of a picture 1920
 // wide takes 12-17.

@@ -128,6 +128,8 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
 
 Found FitAt(const Rows &rows, Placement placement)
 {
+    if (placement.screen.pitch > 0)
+        return FitScreens(rows, {placement});
     Fits fits;
     for (int c = 0; c < 3; ++c) {
         for (Kernel kernel : AllKernels)
@@ -141,6 +143,16 @@ Found FitAt(const Rows &rows, Placement placement)
                 if (MayHaveBlurred(rows, kernel))
                     fits.Try(rows, c, {std::round(placement.top), 1}, kernel);
     }
+    return fits.Margined();
+}
+
+Found FitScreens(const Rows &rows, const std::vector<Placement> &placements)
+{
+    Fits fits;
+    for (const Placement &placement : placements)
+        for (int c = 0; c < 3; ++c)
+            for (Kernel kernel : AllKernels)
+                fits.Try(rows, c, placement, kernel);
     return fits.Margined();
 }
 

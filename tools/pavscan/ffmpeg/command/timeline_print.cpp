@@ -42,14 +42,14 @@ std::string CodesText(const ScanSummary &summary)
         ")";
 }
 
-// {"top":0.0000,"pitch":2.1333,"left":0,"right":null,"field":"whole"}: right null for a
-// band as wide as the picture.
+// {"top":0.0000,"pitch":2.1333,"left":0,"right":null,"field":"whole","uneven":false}: right
+// null for a band as wide as the picture.
 std::string JsonGeometry(const band::BandGeometry &at)
 {
     const std::string right = at.right == 0 ? "null" : std::to_string(at.right);
     return "{\"top\":" + Decimal(at.top, 4) + ",\"pitch\":" + Decimal(at.pitch, 4) +
         ",\"left\":" + std::to_string(at.left) + ",\"right\":" + right + ",\"field\":\"" + band::FieldName(at.field) +
-        "\"}";
+        "\",\"uneven\":" + (at.UnevenPitch() ? "true" : "false") + "}";
 }
 
 // " geometry: row 0.00, 2.13 px/row, columns 32-223 field: top" away from the top rows; nothing
