@@ -1,6 +1,6 @@
 // Finds the band where a presentation put it: stretched down the picture (each code row
-// `pitch` rows tall, its edges blended by the scaler), below a black bar, between black
-// bars at the sides. Portable C++: no platform calls.
+// `pitch` rows tall, its edges blended by the scaler, or uneven where two scalers drew it),
+// below a black bar, between black bars at the sides. Portable C++: no platform calls.
 #pragma once
 
 #include <memory>
@@ -18,8 +18,10 @@ namespace band {
 // of microseconds at 1080p; each row that might start a band shrunk below one row a code
 // row, one colour and brighter than the row above it, adds about 0.3 ms, 1.5 where the
 // rows' luma comes near a band's); the fits of the codes there are not (about a
-// millisecond each). `fits`, where given, is raised by the number of fits run: none where
-// no rows look like a band at all.
+// millisecond each), nor, where none fits evenly, the search for where two scalers could
+// have drawn the band (a few milliseconds). `fits`, where given, is raised by the number
+// of fits run (that search counted as the fits it costs): none where no rows look like a
+// band at all.
 BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits = nullptr);
 
 // The same, with the search left out: the code read only where the rows about `geometry`
@@ -29,7 +31,9 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int 
 // the tolerances (a frame smeared by lossy coding): a reading of no code that leaves that
 // code possible, its rows in doubt not ruled out (RowReading::possibleColours), so that a
 // detector may count the frame where other frames vouch for it. Otherwise `reading` as it
-// is: a band that moved farther or changed its stretch is for a search to find again.
+// is: a band that moved farther or changed its stretch is for a search to find again. A
+// geometry that two scalers drew (BandGeometry::screen) is read as they drew it, and
+// refitted only so.
 // Tens of microseconds where the band fits where it was found (below one row a code row,
 // where the wrong bands nearest the code are fitted there too, 0.3-0.4 ms), about a
 // millisecond where it is refitted, whatever the width (the fits go row by row); a search

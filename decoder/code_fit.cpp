@@ -86,7 +86,7 @@ constexpr double FarOff = 4;
 // Whether `row`, the last one a fit at `placement` compares, with the picture below it, may
 // be left out as rung from below: its code row fills the row above it too, which then
 // vouches for it alone.
-bool RingedFromBelow(Placement placement, int row, int last, int count)
+bool RingedFromBelow(const Placement &placement, int row, int last, int count)
 {
     if (row != last || row + 1 >= count)
         return false;
@@ -102,8 +102,8 @@ int MostOf(const DrawnRow &drawn)
 }
 
 // Row `row` of the rows a fit compares, the last of which is `last`, against `drawnRow`.
-ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, Placement placement, Kernel kernel,
-                       int row, int last)
+ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, const Placement &placement,
+                       Kernel kernel, int row, int last)
 {
     const int count = static_cast<int>(rows.measured.size());
     // The row below the band may have rung into its last row.
@@ -136,7 +136,7 @@ ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawn
                                             : drawn.YCbCr(row);
             PairChroma pair{}, block{};
             // The coder flattens weak chroma in its blocks however the scaler drew it.
-            const bool flattened = drawn.Pairs() && kernel == Kernel::Nearest;
+            const bool flattened = drawn.Pairs() && DrawsSharp(placement, kernel);
             if (flattened)
                 block = rendering.inYCbCr ? drawn.ScaledBlockMean(row) : drawn.BlockMean(row, rendering.chromaFilter);
             if (drawn.Pairs())
@@ -160,13 +160,12 @@ template <bool Whole>
 Fit FitRows(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel, double cutoff)
 {
     const int count = static_cast<int>(rows.measured.size());
-    if (placement.top + BandRows * placement.pitch > count + 0.5 || placement.pitch < MinPitch)
+    const double foot = FootOf(placement);
+    if (foot > count + 0.5 || placement.pitch < MinPitch)
         return Fit{};
-    const double reach = (KernelReach(kernel, placement.pitch) + 0.5) * placement.pitch;
     // From a clean row of the bar above (where there is one) to the last row centred in the band.
-    const int first = std::max(0, static_cast<int>(std::floor(placement.top - reach)) - 1);
-    const int last =
-        std::min(count - 1, static_cast<int>(std::floor(placement.top + BandRows * placement.pitch - 0.5)));
+    const int first = std::max(0, static_cast<int>(std::floor(placement.top - ReachAbove(placement, kernel))) - 1);
+    const int last = std::min(count - 1, static_cast<int>(std::floor(foot - 0.5)));
     const int renderings = RenderingsOf(rows.picture);
     DrawnRows drawn(rows, colours, placement, kernel, first, last);
 

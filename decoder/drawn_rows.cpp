@@ -46,7 +46,7 @@ std::vector<Triple> RowsBelow(const Rows &rows, Placement placement, Kernel kern
     const int reach = static_cast<int>(std::ceil(KernelReach(kernel, placement.pitch / 2))) + 1;
     std::vector<Triple> below;
     for (int k = 0; k < std::min(reach, MostRowsBelow); ++k) {
-        const int row = static_cast<int>(std::floor(placement.top + (BandRows + k + 0.5) * placement.pitch));
+        const int row = static_cast<int>(std::floor(FootOf(placement) + (k + 0.5) * placement.pitch));
         if (row >= static_cast<int>(rows.normalised.size()))
             break;
         const Triple &shown = rows.normalised[row];
@@ -95,14 +95,15 @@ DrawnRows::DrawnRows(const Rows &rows, const RowColours &colours, Placement plac
                  : placement.top < 0.5 ? AboveBand::FirstRow
                                        : AboveBand::Black),
       last_(last), pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1),
-      blocks_(pairs_ && kernel == Kernel::Nearest),
+      blocks_(pairs_ && DrawsSharp(placement, kernel)),
       from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
 {
     const int end = (pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1;
     if (rows.predictions != nullptr) {
-        prediction_ = &rows.predictions->At(
-            {colours.data(), placement.top, placement.pitch, placement.barAdded, kernel, rows.interpretation.matrix},
-            from_, end);
+        const ScreenRows &screen = placement.screen;
+        prediction_ = &rows.predictions->At({colours.data(), placement.top, placement.pitch, placement.barAdded, kernel,
+                                             rows.interpretation.matrix, screen.pitch, screen.host, screen.firstRows},
+                                            from_, end);
     } else {
         Predictions::Start(own_.emplace(), from_, end);
         prediction_ = &*own_;
@@ -222,7 +223,9 @@ DrawnRows::Estimated DrawnRows::WithRowsBelow(int row, const DrawnRow &drawn)
 
 ScaledPair DrawnRows::DrawScaled(int pair, std::size_t index)
 {
-    const Placement half{placement_.top / 2, placement_.pitch / 2};
+    // The chroma rows, half as many, scaled from the same screen rows where two scalers drew the band.
+    Placement half{placement_.top / 2, placement_.pitch / 2, false, placement_.screen};
+    half.screen.pitch /= 2;
     std::optional<DrawnRow> unknownBelow;
     std::optional<DrawnRow> &kept = index < prediction_->scaled.size() ? prediction_->scaled[index] : unknownBelow;
     if (!kept)

@@ -1,8 +1,8 @@
 // The rows a fit compares as a scaler would have drawn a band (a code's, or a wrong band's
-// nearest it) at one placement and kernel: takes the normalised rows and the band's row
-// colours (and a followed geometry's Predictions, where kept), gives each
-// picture row drawn and the chroma that 4:2:0 filters, a Y'CbCr scaler and a lossy coder's
-// blocks make of its pair.
+// nearest it) at one placement and kernel (two scalers, where the placement's screen says
+// so): takes the normalised rows and the band's row colours (and a followed geometry's
+// Predictions, where kept), gives each picture row drawn and the chroma that 4:2:0
+// filters, a Y'CbCr scaler and a lossy coder's blocks make of its pair.
 #pragma once
 
 #include <array>

@@ -78,7 +78,8 @@ struct Prediction {
 
 // The predictions of a followed geometry's fits, kept from frame to frame for one layout.
 struct Predictions {
-    using Key = std::tuple<const Triple *, double, double, bool, Kernel, Matrix>;
+    using Key = std::tuple<const Triple *, double, double, bool, Kernel, Matrix, double, Kernel,
+                           std::array<std::int16_t, BandRows + 1>>;
     // The fits about one geometry try a few hundred placements each frame, about 1200 over
     // a recording's holds (some 12 KB each); a bound all the same.
     static constexpr std::size_t MostKept = 2048;
@@ -92,6 +93,10 @@ struct Predictions {
             mix(std::get<3>(key));
             mix(static_cast<std::size_t>(std::get<4>(key)));
             mix(static_cast<std::size_t>(std::get<5>(key)));
+            mix(std::hash<double>()(std::get<6>(key)));
+            mix(static_cast<std::size_t>(std::get<7>(key)));
+            for (std::int16_t row : std::get<8>(key))
+                mix(static_cast<std::size_t>(row));
             return hash;
         }
     };

@@ -80,7 +80,8 @@ void Report(const Rows &rows, const Found &found, BandReading &reading)
     reading.matrix = IsYCbCr(rows.picture) ? rows.interpretation.matrix : Matrix::Unknown;
     // Across the whole width, the band has no sides to name.
     const bool wholeWidth = rows.span.left == 0 && rows.span.right == rows.picture.width;
-    reading.geometry = {found.placement.top, found.placement.pitch, rows.span.left, wholeWidth ? 0 : rows.span.right};
+    reading.geometry = {found.placement.top, found.placement.pitch, rows.span.left, wholeWidth ? 0 : rows.span.right,
+                        BandField::Whole,    found.placement.screen};
     reading.rows.clear();
     const std::array<int, BandRows> &codeRows = CodeRows(found.code);
     for (int k = 0; k < BandRows; ++k) {

@@ -249,6 +249,8 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
 
 Found FitAt(const Rows &rows, Placement placement)
 {
+    if (placement.screen.pitch > 0)
+        return FitScreens(rows, {placement});
     Fits fits{placement.pitch < 1};
     for (int c = 0; c < 3; ++c) {
         for (Kernel kernel : KernelsAt(placement.pitch))
@@ -262,6 +264,17 @@ Found FitAt(const Rows &rows, Placement placement)
                 if (MayHaveBlurred(rows, kernel))
                     fits.Try(rows, c, {std::round(placement.top), 1}, kernel);
     }
+    return fits.Margined(rows, false);
+}
+
+Found FitScreens(const Rows &rows, const std::vector<Placement> &placements)
+{
+    // Two scalers stretch the band: above one row a code row.
+    Fits fits{false};
+    for (const Placement &placement : placements)
+        for (int c = 0; c < 3; ++c)
+            for (Kernel kernel : EnlargingKernels)
+                fits.Try(rows, c, placement, kernel);
     return fits.Margined(rows, false);
 }
 

@@ -353,6 +353,138 @@ TEST(BandGeometry, ACaptureBelowOneRowACodeRowReadsEachCodeAndNoWrongBand)
         }
 }
 
+// Two scalers, as a host stretching its 640x360 surface over a 1024x768 screen and a capture
+// scaling the screen to 720 or 1080 rows draw the band: code rows of 2 and 3 picture rows in
+// a pattern (2 to 5 at 1080 rows), blended at their edges where the capture filters. Each
+// code must read at its mean pitch, said to be uneven where its rows are; what is not a code
+// reads as none.
+enum class CodeRowsShown {
+    Uneven,
+    Even,        // nearest both ways to 720 rows: each code row 2 rows, as one scaler draws them
+    NearlyEven,  // a filtered host, shrunk a little by a filtered capture: one scaler's fit may read it
+};
+
+struct ScaledTwice {
+    const char *name;
+    int hostFilter, captureFilter;
+    int rows;  // the capture's
+    CodeRowsShown shown;
+
+    double Pitch() const { return rows / 360.0; }
+};
+
+constexpr CodeRowsShown Uneven = CodeRowsShown::Uneven, Even = CodeRowsShown::Even,
+                        NearlyEven = CodeRowsShown::NearlyEven;
+const ScaledTwice TwiceScaled[] = {
+    {"over 1024x768 nearest, then 720 rows bilinear", SWS_POINT, SWS_BILINEAR, 720, Uneven},
+    {"over 1024x768 nearest, then 1080 rows bilinear", SWS_POINT, SWS_BILINEAR, 1080, Uneven},
+    {"over 1024x768 nearest, then 720 rows nearest", SWS_POINT, SWS_POINT, 720, Even},
+    {"over 1024x768 nearest, then 1080 rows nearest", SWS_POINT, SWS_POINT, 1080, Uneven},
+    {"over 1024x768 bicubic, then 720 rows bilinear", SWS_BICUBIC, SWS_BILINEAR, 720, NearlyEven},
+    {"over 1024x768 bicubic, then 1080 rows bilinear", SWS_BICUBIC, SWS_BILINEAR, 1080, Uneven},
+    {"over 1024x768 bicubic, then 720 rows nearest", SWS_BICUBIC, SWS_POINT, 720, Uneven},
+    {"over 1024x768 bicubic, then 1080 rows nearest", SWS_BICUBIC, SWS_POINT, 1080, Uneven},
+};
+
+// `picture` scaled by FFmpeg's scaler to `height` rows with `filter`, as FFmpeg's scale filter does.
+RgbPicture RowsScaled(const RgbPicture &picture, int height, int filter)
+{
+    RgbPicture scaled(picture.width, height);
+    std::unique_ptr<SwsContext, void (*)(SwsContext *)> scaler(
+        sws_getContext(picture.width, picture.height, AV_PIX_FMT_RGB24, picture.width, height, AV_PIX_FMT_RGB24, filter,
+                       nullptr, nullptr, nullptr),
+        sws_freeContext);
+    if (!scaler)
+        return {};
+    const std::uint8_t *source[1] = {&picture.pixels[0].r};
+    const int sourceStride[1] = {picture.width * 3}, targetStride[1] = {picture.width * 3};
+    std::uint8_t *target[1] = {&scaled.pixels[0].r};
+    sws_scale(scaler.get(), source, sourceStride, 0, picture.height, target, targetStride);
+    return scaled;
+}
+
+Frame PresentedTwice(const PaintedBand &band, const ScaledTwice &p, AVPixelFormat format)
+{
+    constexpr int Width = 160;
+    const RgbPicture shown =
+        RowsScaled(RowsScaled(Painted(band, Width, 360), 768, p.hostFilter), p.rows, p.captureFilter);
+    return Presented(shown, Width, p.rows, SWS_POINT, 0, 0, Width, p.rows, format);
+}
+
+// `frame` read at `geometry`, as a video's later frames are.
+band::BandReading ReadAt(const AVFrame &frame, const band::BandGeometry &geometry)
+{
+    media::FrameBand mapping({});
+    const band::Picture picture = mapping.Map(frame, media::BandSearch::Followed);
+    return band::ReadBandAt(picture, geometry, band::ReadBand(picture));
+}
+
+// Searched for, and read again where the search found it.
+TEST(BandGeometry, ABandScaledTwiceReadsItsCodeAtAnUnevenPitch)
+{
+    constexpr double MeanPitchTolerance = 0.02;
+    std::printf("%-48s %-8s %s\n", "presentation", "layout", "code read: top/pitch");
+    for (const ScaledTwice &p : TwiceScaled)
+        for (AVPixelFormat format : Layouts) {
+            std::string line;
+            for (Code code : AllCodes) {
+                const std::string name =
+                    std::string(p.name) + ", " + av_get_pix_fmt_name(format) + ", " + band::CodeName(code);
+                const Frame frame = PresentedTwice({"code", CodeColours(code)}, p, format);
+                ASSERT_TRUE(frame) << name;
+                const band::BandReading reading = Read(*frame);
+                char cell[48];
+                std::snprintf(cell, sizeof cell, "%-9s %5.2f/%.3f%s  ", band::CodeName(reading.code),
+                              reading.geometry.top, reading.geometry.pitch,
+                              reading.geometry.UnevenPitch() ? " uneven" : "");
+                line += cell;
+                EXPECT_EQ(reading.code, code) << name;
+                if (p.shown != NearlyEven) {
+                    EXPECT_EQ(reading.geometry.UnevenPitch(), p.shown == Uneven) << name;
+                }
+                // Even rows read as every even presentation's do.
+                EXPECT_NEAR(reading.geometry.pitch, p.Pitch(),
+                            p.shown == Even ? PitchTolerance * p.Pitch() : MeanPitchTolerance)
+                    << name;
+                const band::BandReading followed = ReadAt(*frame, reading.geometry);
+                EXPECT_EQ(followed.code, code) << name << ", followed";
+                EXPECT_EQ(followed.geometry.UnevenPitch(), reading.geometry.UnevenPitch()) << name << ", followed";
+            }
+            std::printf("%-48s %-8s %s\n", p.name, av_get_pix_fmt_name(format), line.c_str());
+        }
+}
+
+// Each presentation in one of the layouts in turn, to keep the test quick: searched for, and
+// read where the start code was found, alone and as one followed geometry's frames (each as
+// it reads alone, the start code again last).
+TEST(BandGeometry, WhatIsNotACodeReadsAsNoneScaledTwice)
+{
+    int turn = 0;
+    for (const ScaledTwice &p : TwiceScaled) {
+        const AVPixelFormat format = Layouts[turn++ % std::size(Layouts)];
+        const Frame code = PresentedTwice({"start", CodeColours(Code::Start)}, p, format);
+        ASSERT_TRUE(code);
+        const band::BandGeometry found = Read(*code).geometry;
+        band::FollowedGeometry followed(found);
+        auto follow = [&](const AVFrame &frame, const std::string &name) {
+            media::FrameBand mapping({});
+            const band::Picture picture = mapping.Map(frame, media::BandSearch::Followed);
+            const band::BandReading top = band::ReadBand(picture);
+            const band::BandReading reading = followed.Read(picture, top);
+            ExpectSameReading(reading, band::ReadBandAt(picture, found, top), name + ", followed");
+            return reading.code;
+        };
+        for (const PaintedBand &negative : Negatives()) {
+            const std::string name = std::string(p.name) + ", " + av_get_pix_fmt_name(format) + ", " + negative.name;
+            const Frame frame = PresentedTwice(negative, p, format);
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(Read(*frame).code, Code::None) << name;
+            EXPECT_EQ(follow(*frame, name), Code::None) << name << ", followed";
+        }
+        EXPECT_EQ(follow(*code, p.name), Code::Start) << p.name << ", followed";
+    }
+}
+
 // Between bars, the band reads where the picture fills half the width, at the left, in the
 // middle or at the right, and at one column less reads as none: however the bars lie, the
 // search gives up only where no columns left could make half the width.

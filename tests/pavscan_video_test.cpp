@@ -175,7 +175,7 @@ TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
     EXPECT_EQ(lines[0].back(), '}');
     // Read at the picture's own top rows, and said so; a transition has no geometry.
     EXPECT_NE(lines[0].find(",\"geometry\":{\"top\":0.0000,\"pitch\":1.0000,\"left\":0,\"right\":null,"
-                            "\"field\":\"whole\"}}"),
+                            "\"field\":\"whole\",\"uneven\":false}}"),
               std::string::npos)
         << lines[0];
     EXPECT_EQ(lines[1].rfind("{\"kind\":\"closing_fill\",\"code\":null,", 0), 0u) << lines[1];
@@ -501,7 +501,8 @@ void ExpectGeometryNamed(const StretchedCase &c, const PavscanRun &run, const Pa
         }
         EXPECT_NEAR(NumberAfter(objects[i], "{\"top\":"), 0, 0.1) << objects[i];
         EXPECT_NEAR(NumberAfter(objects[i], ",\"pitch\":"), c.pitch, PitchTolerance) << objects[i];
-        EXPECT_NE(objects[i].find(",\"left\":0,\"right\":null,\"field\":\"whole\"}}", geometry), std::string::npos)
+        EXPECT_NE(objects[i].find(",\"left\":0,\"right\":null,\"field\":\"whole\",\"uneven\":false}}", geometry),
+                  std::string::npos)
             << objects[i];
     }
     const std::string &last = objects.back();

@@ -117,13 +117,15 @@ const std::vector<Presentation> &Presentations()
          Lossless, Mkv, "", Best, false, false, 0, 0},
 
         {"scaled below a pixel, lossy", "1024x768 at 1280x720 bilinear, x264 crf 23", TO_720 ":flags=bilinear",
-         H264Defaults, Mkv, "", Every, false, false, 720.0 / 768, 0},
+         H264Defaults, Mkv, "", Every, true, true, 720.0 / 768, 0},
         {"scaled below a pixel, lossy", "1024x768 at 1280x720 bicubic, USB card MJPEG", TO_720 ":flags=bicubic",
-         UsbCardMjpeg, Mkv, "", Every, false, false, 720.0 / 768, 0},
+         UsbCardMjpeg, Mkv, "", Every, true, false, 720.0 / 768, 0},
+        // In 4:2:0 below 0.75 rows a code row one chroma sample spans two code rows or more,
+        // and x264's smearing of them leaves too little to tell the codes from the wrong bands.
         {"scaled below a pixel, lossy", "1024x768 at PAL 720x576 bilinear, x264 crf 23", TO_576 ":flags=bilinear",
-         H264Defaults, Mkv, "", Every, false, false, 576.0 / 768, 0},
+         H264Defaults, Mkv, "", Best, false, false, 0, 0},
         {"scaled below a pixel, lossy", "x0.5 bilinear, x264 crf 23", TO_HALF ":flags=bilinear",
-         H264Defaults, Mkv, "", Every, true, true, 0.5, 0},
+         H264Defaults, Mkv, "", Best, false, false, 0, 0},
 
         {"scaled, lossy", "x2 bicubic, x264 crf 18", "scale=iw:ih*2:flags=bicubic",
          H264Crf18, Mkv, "", Every, true, true, 2, 0},

@@ -52,6 +52,7 @@ std::vector<JsonField> GeometryFields(const band::BandGeometry &shown)
         {"left", std::to_string(at.left)},
         {"right", at.right == 0 ? "null" : std::to_string(at.right)},
         {"field", std::string("\"") + band::FieldName(at.field) + "\""},
+        {"uneven", at.UnevenPitch() ? "true" : "false"},
     };
 }
 
