@@ -130,15 +130,17 @@ BandReading ReadBetween(const Picture &picture, Span content, std::optional<Plac
     std::size_t tried = 0;
     // A followed band is read where it was found; refitted about there only where no
     // reading fits there clearly (lossy coding moved it a little, or the geometry given was
-    // not a search's), as it was found: evenly, or as two scalers drew it. Only a refit
-    // leaves a code in doubt, as it is the finer fit. A search tries where two scalers could
-    // have drawn the band only where no even fit reads a code clearly, about each even fit.
+    // not a search's): evenly, and where two scalers drew it, as they did too. Heavy coding
+    // may fit a plainly even stretch better as two scalers' on the frames it was found in,
+    // and the next code's frames only evenly (x264 at crf 30, 2.13 rows a code row). Only a
+    // refit leaves a code in doubt, as it is the finer fit. A search tries where two scalers
+    // could have drawn the band only where no even fit reads a code clearly, about each even fit.
     enum Pass { There, Even, TwoScalers };
     const bool unevenKnown = known && known->screen.pitch > 0;
     for (std::size_t tier = 0; tier < tiers.size() && !chosen; ++tier) {
         std::vector<Placement> refitted;  // where each reading's even fit placed the band, in turn
         for (int pass = known ? There : Even; pass <= TwoScalers && !chosen; ++pass) {
-            if ((pass == Even && unevenKnown) || (pass == TwoScalers && known && !unevenKnown))
+            if (pass == TwoScalers && known && !unevenKnown)
                 continue;
             std::size_t turn = 0;
             for (std::size_t candidate = 0; candidate < roughs.size() + standing.size(); ++candidate)

@@ -159,7 +159,7 @@ const std::vector<Presentation> &Presentations()
         {"scaled, compressed hard", "640x360 nearest over 768, x264 veryfast crf 30", TO_768 ":flags=neighbor",
          H264VeryfastCrf30, Mkv, "", Every, true, true, 768.0 / 360, 0},
         {"scaled, compressed hard", "640x360 nearest over 768, x264 medium crf 30", TO_768 ":flags=neighbor",
-         H264MediumCrf30, Mkv, "", Every, false, false, 768.0 / 360, 0},
+         H264MediumCrf30, Mkv, "", Every, true, false, 768.0 / 360, 0},
         {"scaled, compressed hard", "640x360 nearest over 768, x265 medium crf 28", TO_768 ":flags=neighbor",
          H265MediumCrf28, Mkv, "", Every, true, false, 768.0 / 360, 0},
 
