@@ -154,18 +154,11 @@ Placement Placed(const double *peaks, int count, int rows)
     int insideCount = 0;
     for (int i = 0; i < count; ++i)
         insideCount += inside(i);
-    double n = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+    LineThroughRows line;
     for (int i = 0; i < count; ++i)
-        if (insideCount < 2 || inside(i)) {
-            const double x = 2 * i + 0.5, y = peaks[i];
-            n += 1;
-            sumX += x;
-            sumY += y;
-            sumXX += x * x;
-            sumXY += x * y;
-        }
-    const double pitch = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
-    return {(sumY - pitch * sumX) / n, pitch};
+        if (insideCount < 2 || inside(i))
+            line.Add(2 * i + 0.5, peaks[i]);
+    return line.Line();
 }
 
 std::vector<double> PeakCentres(const Rows &rows)

@@ -35,6 +35,28 @@ std::vector<double> PeakCentres(const Rows &rows);
 // fitting within a picture `rows` rows tall, each with the rough placement it gives.
 std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows);
 
+// A band's top and pitch fitted, least squares, to where its code rows' edges or centres lie:
+// each point `at` picture row of code row `codeRow` (fractional: 0.5 its centre).
+class LineThroughRows {
+public:
+    void Add(double codeRow, double at)
+    {
+        n_ += 1;
+        x_ += codeRow;
+        y_ += at;
+        xx_ += codeRow * codeRow;
+        xy_ += codeRow * at;
+    }
+    Placement Line() const
+    {
+        const double pitch = (n_ * xy_ - x_ * y_) / (n_ * xx_ - x_ * x_);
+        return {(y_ - pitch * x_) / n_, pitch};
+    }
+
+private:
+    double n_ = 0, x_ = 0, y_ = 0, xx_ = 0, xy_ = 0;
+};
+
 // The placement of a band whose coloured rows 0, 2, .. make `count` peaks, fitted to them
 // all: finer than a train's rough one, which its first and last peaks give. A peak on the
 // picture's first or last row (of `rows`) is a row the edge cut, its centre off: it is left

@@ -182,18 +182,11 @@ std::optional<ShownEdges> EdgesAbout(const Rows &rows, Placement even, bool ownC
         if (!measured)
             return std::nullopt;
         shown.edges = *measured;
-        double n = 0, sk = 0, se = 0, skk = 0, ske = 0;
+        LineThroughRows line;
         for (int k = 0; k <= BandRows; ++k)
-            if (shown.edges[k]) {
-                const double e = *shown.edges[k];
-                n += 1;
-                sk += k;
-                se += e;
-                skk += k * k;
-                ske += k * e;
-            }
-        const double pitch = (n * ske - sk * se) / (n * skk - sk * sk);
-        shown.line = {(se - pitch * sk) / n, pitch};
+            if (shown.edges[k])
+                line.Add(k, *shown.edges[k]);
+        shown.line = line.Line();
     }
     if (shown.line.pitch < MinPitch)
         return std::nullopt;

@@ -72,20 +72,6 @@ std::vector<Seen> SightingsOf(const std::string &jsonLines)
     return seen;
 }
 
-// An RGB24 picture, as ffmpeg decodes a PNG to raw bytes.
-struct RawPicture {
-    std::string bytes;
-    int width;
-
-    Rgb At(int x, int y) const
-    {
-        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
-                static_cast<std::uint8_t>(bytes[at + 2])};
-    }
-    int height() const { return static_cast<int>(bytes.size() / 3 / width); }
-};
-
 RawPicture Decoded(const std::string &png, int width)
 {
     const std::string raw = png + ".rgb";

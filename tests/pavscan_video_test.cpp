@@ -266,19 +266,6 @@ TEST(PavscanVideo, FramesHandedOnOneAtATimeReadAsQueuedOnesDo)
     EXPECT_EQ(handed.out, queued.out);
 }
 
-// One pixel of an RGB24 picture as ffmpeg decodes `png` to raw bytes.
-struct RawPicture {
-    std::string bytes;
-    int width;
-
-    Rgb At(int x, int y) const
-    {
-        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
-                static_cast<std::uint8_t>(bytes[at + 2])};
-    }
-};
-
 bool operator==(Rgb a, Rgb b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b;
