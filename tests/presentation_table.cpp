@@ -229,9 +229,9 @@ const std::vector<Presentation> &Presentations()
         {"RGB at wrong levels", "limited read as full", READ_AS_FULL, Lossless, Mkv, "", Every, true, true},
         {"RGB at wrong levels", "limited read as full, PNG screenshots", READ_AS_FULL,
          PngScreenshots, Sequence, SequenceOptions, Every, true, false},
-        {"RGB at wrong levels", "expanded twice", EXPANDED_TWICE, Lossless, Mkv, "", Every, false, false},
+        {"RGB at wrong levels", "expanded twice", EXPANDED_TWICE, Lossless, Mkv, "", Every, true, false},
         {"RGB at wrong levels", "expanded twice, PNG screenshots", EXPANDED_TWICE,
-         PngScreenshots, Sequence, SequenceOptions, Every, false, false},
+         PngScreenshots, Sequence, SequenceOptions, Every, true, false},
 
         {"mistagged", "limited tagged full", "format=yuv420p,setparams=range=full",
          Lossless, Mkv, "", Every, true, true},
