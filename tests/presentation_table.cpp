@@ -120,10 +120,10 @@ const std::vector<Presentation> &Presentations()
          H264Defaults, Mkv, "", Every, true, true, 720.0 / 768, 0},
         {"scaled below a pixel, lossy", "1024x768 at 1280x720 bicubic, USB card MJPEG", TO_720 ":flags=bicubic",
          UsbCardMjpeg, Mkv, "", Every, true, false, 720.0 / 768, 0},
-        // In 4:2:0 below 0.75 rows a code row one chroma sample spans two code rows or more,
-        // and x264's smearing of them leaves too little to tell the codes from the wrong bands.
         {"scaled below a pixel, lossy", "1024x768 at PAL 720x576 bilinear, x264 crf 23", TO_576 ":flags=bilinear",
-         H264Defaults, Mkv, "", Best, false, false, 0, 0},
+         H264Defaults, Mkv, "", Every, true, false, 576.0 / 768, 0},
+        // In 4:2:0 at half a row a code row one chroma sample spans four code rows, and x264's
+        // smearing of them leaves too little to tell the codes from the wrong bands.
         {"scaled below a pixel, lossy", "x0.5 bilinear, x264 crf 23", TO_HALF ":flags=bilinear",
          H264Defaults, Mkv, "", Best, false, false, 0, 0},
 
