@@ -115,8 +115,7 @@ std::optional<std::array<std::optional<double>, BandRows + 1>> MeasuredEdges(con
         // Row 14 is coloured or black as the code is, its colour taken as shown; row 15 is black.
         const bool coloured = k % 2 == 0 && (k < BandRows - 2 || Extreme(rows, from, to, true) >= MinPeakLuma);
         shown[k] = Extreme(rows, from, to, coloured);
-        const Rgb &colour = PaletteColour(CodeRows(Code::Start)[static_cast<std::size_t>(k)]);
-        own[k] = k == BandRows - 2 ? shown[k] : DrawnLuma(rows, {colour.r / 255.0, colour.g / 255.0, colour.b / 255.0});
+        own[k] = k == BandRows - 2 ? shown[k] : DrawnLuma(rows, ColoursOf(Code::Start)[static_cast<std::size_t>(k)]);
         // Rows 0-12 are red, green or yellow as every code's are: blurred, but not brighter nor
         // much dimmer (a cheap test that leaves most wrong placements of a train unfitted).
         if (k % 2 == 0 && k < BandRows - 2 &&
