@@ -248,16 +248,21 @@ BandReading ReadingOf(const Picture &picture, const MeasuredRows &rows, const In
 
 // A code read at full range gives way to one read at other levels only where these bring
 // the rows at most this share as far from the palette (as a row matches a colour only at
-// half the distance of the next).
+// half the distance of the next); where full range reads none, a code read at other levels
+// stands unless they take the rows clearly farther, beyond the inverse share.
 constexpr double ClearlyNearerShare = 0.5;
 
 // RGB as converted from 4:2:0, in either matrix: as conversions write it, at full range;
 // and as one that took video levels for full range (black at 16, white at 235) or one whose
 // full-range RGB a display took for video levels and stretched again, only where the rows
-// lie nearer the palette so, and clearly nearer where full range reads a code: a picture at
-// full range may lie a little nearer other levels by chance, and a wrong band's rows,
-// pulled apart by a stretch, may come to spell a code there. The user's range leaves only
-// its own levels. Where no reading spells a code, the one at full range.
+// lie clearly nearer the palette so where full range reads a code: a picture at full range
+// may lie a little nearer other levels by chance, and a wrong band's rows, pulled apart by a
+// stretch, may come to spell a code there. Where full range reads none, a code at other
+// levels needs only not to lie clearly farther: the conversion blends the next pair's
+// chroma into a pair's rows, which weighs differently at each level, so that levels
+// expanded twice may lie a little farther stretched again than at full range, where a
+// yellow they brightened reads white. The user's range leaves only its own levels. Where
+// no reading spells a code, the one at full range.
 BandReading ReadRgbFrom420(const Picture &picture, const MeasuredRows &rows, Speller spell)
 {
     const std::vector<Matrix> matrices = MatricesOf(picture, picture.matrixForced);
@@ -266,7 +271,8 @@ BandReading ReadRgbFrom420(const Picture &picture, const MeasuredRows &rows, Spe
                          BestInterpretation(picture, rows, {{LevelsTagged(picture.range)}, matrices, true}), spell);
     const Interpretation full = BestInterpretation(picture, rows, {{SampleLevels::Full}, matrices, true});
     BandReading atFull = ReadingOf(picture, rows, full, spell);
-    const double nearer = full.totalDistance * (atFull.code != Code::None ? ClearlyNearerShare : 1);
+    const double nearer =
+        full.totalDistance * (atFull.code != Code::None ? ClearlyNearerShare : 1 / ClearlyNearerShare);
     const Interpretation other = BestInterpretation(
         picture, rows, {{SampleLevels::Limited, SampleLevels::StretchedTwice}, matrices, true}, nearer);
     if (other.totalDistance >= nearer)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "band_facts.h"
+#include "scaler_kernel.h"
 
 namespace band {
 
@@ -89,12 +90,29 @@ struct RowReading {
 // carried the band (an interlaced picture, or one field shown as a picture).
 enum class BandField { Whole, Top, Bottom };
 
+// How two scalers drew a band whose code rows came out uneven (rows of 2 and 3 picture rows
+// in a pattern, say): a host stretched the band onto its screen with `host`'s kernel, then a
+// capture scaled the whole screen, `pitch` picture rows a screen row. A sharp stretch
+// (Nearest) drew each screen row as one code row: code row k from screen row `firstRows[k]`
+// on (its top edge `firstRows[k] * pitch` picture rows down), `firstRows[16]` the band's
+// foot. A filtered one mixed the code rows evenly about the band's top and mean pitch.
+struct ScreenRows {
+    double pitch = 0;  // 0: one scaler drew the band
+    Kernel host = Kernel::Nearest;
+    std::array<std::int16_t, BandRows + 1> firstRows{};
+};
+
 struct BandGeometry {
     double top;
-    double pitch;
+    double pitch;  // where two scalers left the code rows uneven, their mean
     int left;
     int right;
     BandField field = BandField::Whole;
+    // How two scalers drew the band, where they did: a reading at this geometry draws its
+    // rows so again.
+    ScreenRows screen{};
+
+    bool UnevenPitch() const { return screen.pitch > 0; }
 };
 
 // Why a reading spells no code, as far as the reading and any search of the picture saw.

@@ -51,14 +51,6 @@ bool AtTopRows(const BandGeometry &at)
         at.field == TopRows.field;
 }
 
-double WeakestRowMargin(const BandReading &reading)
-{
-    double weakest = 1;
-    for (const RowReading &row : reading.rows)
-        weakest = std::min(weakest, row.margin);
-    return weakest;
-}
-
 std::optional<SightingKind> SolidBand(const BandReading &reading)
 {
     if (reading.rows.size() != BandRows)
@@ -144,7 +136,7 @@ void CloseRun(Detector &detector, std::vector<Sighting> &ended)
         const double end = run.last + FramePeriodOf(detector);
         const bool seenAtTop = run.readAtTopRows && !run.unseenAtTopRows;
         ended.push_back({run.kind, run.code, run.firstFrame, run.lastFrame, run.start, end, end - run.start, run.frames,
-                         run.weakestMargin, seenAtTop ? TopRows : run.geometry, run.levels});
+                         run.weakestMargin, seenAtTop ? TopRows : run.geometry, run.levels, run.firstClearFrame});
     }
     detector.run.reset();
 }
@@ -312,6 +304,7 @@ void SeeSomething(Detector &detector, const Shown &shown, long frame, double now
                                1,           shown.margin, reported, shown.geometry, shown.levels};
         detector.run->readAtTopRows = shown.atTopRows;
         detector.run->unseenAtTopRows = shown.unseenAtTopRows;
+        detector.run->firstClearFrame = frame;
         if (shown.kind == SightingKind::Code && (leadIn.codes & Bit(shown.code)) != 0) {
             detector.run->firstFrame = leadIn.firstFrame;
             detector.run->start = leadIn.start;
@@ -323,6 +316,14 @@ void SeeSomething(Detector &detector, const Shown &shown, long frame, double now
 }
 
 }  // namespace
+
+double WeakestRowMargin(const BandReading &reading)
+{
+    double weakest = 1;
+    for (const RowReading &row : reading.rows)
+        weakest = std::min(weakest, row.margin);
+    return weakest;
+}
 
 const char *SightingKindName(SightingKind kind)
 {
@@ -337,6 +338,12 @@ const char *SightingKindName(SightingKind kind)
         return "black band";
     }
     return "unknown";
+}
+
+FrameShown ShownBy(const BandReading &reading)
+{
+    const Shown shown = Classify(reading);
+    return {shown.kind, shown.margin};
 }
 
 double FramePeriodOf(const Detector &detector)

@@ -21,6 +21,15 @@ enum class SightingKind {
 // "code", "closing fill", "white band", "black band".
 const char *SightingKindName(SightingKind kind);
 
+// What one frame shows, as the detector takes it: a code, one of the plug-in's transitions
+// (the whole band one colour), or nothing it follows; and the weakest of its rows' margins.
+struct FrameShown {
+    std::optional<SightingKind> kind;
+    double weakestMargin;
+};
+
+FrameShown ShownBy(const BandReading &reading);
+
 struct Sighting {
     SightingKind kind;
     Code code;        // None for a transition
@@ -36,6 +45,7 @@ struct Sighting {
     // they stand, showed it in every clear frame, spelling it in one at least.
     BandGeometry geometry = {0, 1, 0, 0};
     SampleLevels levels = SampleLevels::Full;  // the levels its first clear frame was read at
+    long firstClearFrame = 0;                  // that frame's number, as fed
 };
 
 // Frames that leave a code possible without spelling it (a row smeared by the encoder, a
@@ -77,6 +87,7 @@ struct OpenRun {
     // elsewhere where those rows, read as they stand, did not leave it possible: where none
     // did and one read it there, a device that reads the top rows sees the sighting too.
     bool readAtTopRows = false, unseenAtTopRows = false;
+    long firstClearFrame = 0;  // the frame its geometry and levels are from
 };
 
 // The detector's memory between frames: one run, never the frames themselves.
@@ -95,6 +106,9 @@ struct Detector {
     DoubtfulFrames leadIn = {};
     AgreeingFrames agreeing = {};  // the latest frames, where they agree
 };
+
+// The smallest row margin of one frame's reading: what a sighting's weakestMargin keeps the least of.
+double WeakestRowMargin(const BandReading &reading);
 
 // framePeriod in seconds; 0 learns it from the timestamps (the shortest step seen).
 Detector MakeDetector(double framePeriod);

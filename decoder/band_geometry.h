@@ -1,6 +1,6 @@
 // Finds the band where a presentation put it: stretched down the picture (each code row
-// `pitch` rows tall, its edges blended by the scaler), below a black bar, between black
-// bars at the sides. Portable C++: no platform calls.
+// `pitch` rows tall, its edges blended by the scaler, or uneven where two scalers drew it),
+// below a black bar, between black bars at the sides. Portable C++: no platform calls.
 #pragma once
 
 #include <memory>
@@ -15,9 +15,13 @@ namespace band {
 // geometry; otherwise `reading` as it is, but for its `why` where the search saw more than
 // the top rows did (a band cut off, one too small, the code nearest). Its first step,
 // measuring the rows and finding where they might hold a band, is cheap (tens to hundreds
-// of microseconds at 1080p); the fits of the codes there are not (about a millisecond
-// each). `fits`, where given, is raised by the number of fits run: none where no rows look
-// like a band at all.
+// of microseconds at 1080p; each row that might start a band shrunk below one row a code
+// row, one colour and brighter than the row above it, adds about 0.3 ms, 1.5 where the
+// rows' luma comes near a band's); the fits of the codes there are not (about a
+// millisecond each), nor, where none fits evenly, the search for where two scalers could
+// have drawn the band (a few milliseconds). `fits`, where given, is raised by the number
+// of fits run (that search counted as the fits it costs): none where no rows look like a
+// band at all.
 BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int *fits = nullptr);
 
 // The same, with the search left out: the code read only where the rows about `geometry`
@@ -27,10 +31,13 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int 
 // the tolerances (a frame smeared by lossy coding): a reading of no code that leaves that
 // code possible, its rows in doubt not ruled out (RowReading::possibleColours), so that a
 // detector may count the frame where other frames vouch for it. Otherwise `reading` as it
-// is: a band that moved farther or changed its stretch is for a search to find again.
-// Tens of microseconds where the band fits where it was found, about a millisecond where it
-// is refitted, whatever the width (the fits go row by row); a search of a picture 1920
-// wide takes 12-17.
+// is: a band that moved farther or changed its stretch is for a search to find again. A
+// geometry that two scalers drew (BandGeometry::screen) is read as they drew it, and
+// refitted only so.
+// Tens of microseconds where the band fits where it was found (below one row a code row,
+// where the wrong bands nearest the code are fitted there too, 0.3-0.4 ms), about a
+// millisecond where it is refitted, whatever the width (the fits go row by row); a search
+// of a picture 1920 wide takes 12-17.
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading);
 
 // ReadBandByGeometry for one of a video's frames: where no code fits clearly but the fits of
@@ -65,7 +72,9 @@ private:
 };
 
 // Whether `topRows`, ReadBand's reading of the picture's 16 top rows, shows what a band
-// stretched from the top would: every row one colour, not all matching the same colour.
+// stretched or shrunk from the top would: every row that a band shrunk to half a row a code
+// row still covers (the first 8) one colour, and somewhere among them a row an eighth of
+// the range lighter or darker than the one above it.
 bool LooksStretchedFromTheTop(const BandReading &topRows);
 
 }  // namespace band

@@ -5,15 +5,32 @@
 #include <cstddef>
 #include <utility>
 
+#include "palette.h"
+
 namespace band::search {
 namespace {
 
 // Rows this near in luma are one level, as lossy coding leaves a row drawn over several.
 constexpr double PeakFlatness = 0.02;
-// Peaks place the band only roughly: a pitch this much short of the least may still fit.
+// Peaks place the band only roughly: a pitch this much short of one row a code row may
+// still fit. Below one row a code row the peaks merge: the rows' luma places the band there.
 constexpr double RoughPitchSlack = 0.05;
 // The band's coloured rows 0, 2, .. 12 are taken as a train of peaks spaced alike within this share.
 constexpr double MaxGapDeviation = 0.3;
+// A band standing one row a code row below a bar steps up from it: the row above its first
+// is at most this share of its luma (a linear lowpass leaves a half).
+constexpr double MaxStandingStepShare = 0.75;
+// The band's rows 0-13 as the nearest shrinking kernel draws them lie this near the rows'
+// luma (root mean square, 0-1) at the nearest placement: lossless 0.001-0.022 (lanczos the
+// farthest, whose taps FFmpeg cuts at the picture's top rather than repeat its edge row),
+// through x264 at crf 23 up to 0.03 (a lone frame at preset medium), MJPEG at q 5 0.005.
+// Rows that hold no band lie farther: a sky's smooth gradient 0.067, waves 0.25.
+constexpr double MaxShrunkLumaRms = 0.04;
+// Scanned coarsely, bilinear's nearest lies within 0.05 of any kernel's band (area averaging
+// at 0.75 rows a code row the farthest), within 0.035 of one coded lossily by bilinear or
+// bicubic; rows farther from it than this are not scanned with the other kernels (a train
+// of coloured stripes 0.09 to 0.47 off).
+constexpr double MaxCoarseLumaRms = 0.1;
 
 // Where the luma crosses half way from each coloured row of `train` to the darkest row on
 // either side of it: the edges of code rows 0, 2, .. 12 in picture rows, a fraction of a
@@ -78,6 +95,57 @@ bool Reddish(const Rows &rows, int row)
     return rgb[0] >= MinRed && rgb[1] <= MostOtherShare * rgb[0] && rgb[2] <= MostOtherShare * rgb[0];
 }
 
+// How far the rows' luma lies from the band's rows 0-13 (alike in every code) as `kernel`
+// draws them at `placement`: root mean square over the rows that take in no more than a
+// tenth of the code's own rows 14 and 15 or of the picture below, the band's luma as BT.601
+// or BT.709 gives it, whichever lies nearer, at levels read rightly or as the other range
+// (a gain and an offset fitted within what reading one range as the other makes: 0.86 to
+// 1.16 and -0.07 to 0.06); infinite over fewer than MinShrunkRows such rows.
+double ShrunkLumaDistance(const Rows &rows, Placement placement, Kernel kernel)
+{
+    constexpr int MinShrunkRows = 6;
+    constexpr double MostOfOthers = 0.1, MinGain = 0.8, MaxGain = 1.25, MostOffset = 0.1;
+    constexpr Matrix Matrices[] = {Matrix::Bt601, Matrix::Bt709};
+    const AboveBand above = placement.top < 0.5 ? AboveBand::FirstRow : AboveBand::Black;
+    const int first = std::max(0, static_cast<int>(std::floor(placement.top)));
+    const int last = std::min(static_cast<int>(rows.normalised.size()),
+                              static_cast<int>(std::floor(placement.top + BandRows * placement.pitch))) -
+        1;
+    // Sums over the rows of the drawn luma y and the measured l, by matrix.
+    struct Sums {
+        double y = 0, yy = 0, l = 0, ly = 0, ll = 0;
+    } sums[2];
+    int count = 0;
+    for (int row = first; row <= last; ++row) {
+        const DrawnRow drawn = DrawRow(ColoursOf(Code::Start), placement, kernel, above, row);
+        if (std::fabs(drawn.weights[BandRows - 2]) + std::fabs(drawn.weights[BandRows - 1]) + drawn.unknownWeight >
+            MostOfOthers)
+            continue;
+        const double l = LumaOf(rows, row);
+        for (int m = 0; m < 2; ++m) {
+            const double y = RgbToYCbCr(drawn.unclipped, Matrices[m])[0];
+            sums[m].y += y;
+            sums[m].yy += y * y;
+            sums[m].l += l;
+            sums[m].ly += l * y;
+            sums[m].ll += l * l;
+        }
+        ++count;
+    }
+    if (count < MinShrunkRows)
+        return Infinity;
+    double nearest = Infinity;
+    for (const Sums &sum : sums) {
+        const double n = count, sxx = sum.yy - sum.y * sum.y / n, sxy = sum.ly - sum.l * sum.y / n;
+        const double gain = std::clamp(sxx > 0 ? sxy / sxx : 1.0, MinGain, MaxGain);
+        const double offset = std::clamp((sum.l - gain * sum.y) / n, -MostOffset, MostOffset);
+        const double squares = sum.ll - 2 * offset * sum.l - 2 * gain * sum.ly + n * offset * offset +
+            2 * gain * offset * sum.y + gain * gain * sum.yy;
+        nearest = std::min(nearest, std::sqrt(std::max(0.0, squares) / n));
+    }
+    return nearest;
+}
+
 }  // namespace
 
 Placement Placed(const double *peaks, int count, int rows)
@@ -86,18 +154,11 @@ Placement Placed(const double *peaks, int count, int rows)
     int insideCount = 0;
     for (int i = 0; i < count; ++i)
         insideCount += inside(i);
-    double n = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+    LineThroughRows line;
     for (int i = 0; i < count; ++i)
-        if (insideCount < 2 || inside(i)) {
-            const double x = 2 * i + 0.5, y = peaks[i];
-            n += 1;
-            sumX += x;
-            sumY += y;
-            sumXX += x * x;
-            sumXY += x * y;
-        }
-    const double pitch = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
-    return {(sumY - pitch * sumX) / n, pitch};
+        if (insideCount < 2 || inside(i))
+            line.Add(2 * i + 0.5, peaks[i]);
+    return line.Line();
 }
 
 std::vector<double> PeakCentres(const Rows &rows)
@@ -140,8 +201,7 @@ std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows)
             const double gap = (train.peaks[Peaks - 1] - train.peaks[0]) / (Peaks - 1);
             const bool even = EvenlySpaced(train.peaks.data(), Peaks);
             const double pitch = gap / 2, top = train.peaks[0] - pitch / 2;
-            if (even && FitsWithin(top, pitch, rows) && pitch >= MinPitch * (1 - RoughPitchSlack) &&
-                pitch <= MaxPitch) {
+            if (even && FitsWithin(top, pitch, rows) && pitch >= 1 - RoughPitchSlack && pitch <= MaxPitch) {
                 train.rough = {top, pitch};
                 placements.push_back(train);
                 break;
@@ -168,8 +228,7 @@ std::optional<Placement> CutOffPlacement(const Rows &rows, const std::vector<dou
             placed = SharpPlacement(rows, train).value_or(placed);
         }
         const double top = placed.top, pitch = placed.pitch;
-        if (FitsWithin(top, pitch, picture) || top < -pitch / 2 || pitch < MinPitch * (1 - RoughPitchSlack) ||
-            pitch > MaxPitch)
+        if (FitsWithin(top, pitch, picture) || top < -pitch / 2 || pitch < 1 - RoughPitchSlack || pitch > MaxPitch)
             continue;
         bool red = true;
         for (int i = 0; i < std::min(RedPeaks, peaksSeen) && red; ++i)
@@ -202,6 +261,59 @@ std::optional<Placement> SharpPlacement(const Rows &rows, const Train &train)
         }
     }
     return best;
+}
+
+bool StepsUp(const Rows &rows, int top)
+{
+    return LumaOf(rows, top) >= MinPeakLuma &&
+        (top == 0 || LumaOf(rows, top - 1) <= MaxStandingStepShare * LumaOf(rows, top));
+}
+
+std::optional<Placement> ShrunkPlacement(const Rows &rows, int start)
+{
+    Placement nearest{};
+    double distance = Infinity;
+    // Tops `topStep` apart from `fromTop`, pitches `pitchStep` apart from `fromPitch`, up to
+    // the ends given: the nearest, drawn by `kernel`.
+    auto scan = [&](Kernel kernel, double fromTop, double toTop, double topStep, double fromPitch, double toPitch,
+                    double pitchStep) {
+        Placement best{};
+        double bestDistance = Infinity;
+        for (int j = 0; fromTop + j * topStep <= toTop; ++j)
+            for (int k = 0; fromPitch + k * pitchStep <= toPitch; ++k) {
+                const Placement placement{fromTop + j * topStep, fromPitch + k * pitchStep};
+                const double off = ShrunkLumaDistance(rows, placement, kernel);
+                if (off < bestDistance) {
+                    bestDistance = off;
+                    best = placement;
+                }
+            }
+        return std::pair{best, bestDistance};
+    };
+    // Coarsely, a tenth of a row and a fiftieth of a row a code row apart (at the picture's
+    // top, its own top among them); then finely about the nearest, as finely as a fit about a
+    // placement refines.
+    constexpr double CoarseTop = 0.1, CoarsePitch = 0.02, FineTop = 0.02, FinePitch = 0.004;
+    // Within 2% of one row a code row, a band is for the fits about a band standing at one row
+    // a code row to place.
+    constexpr double MaxShrunkPitch = 0.98;
+    const double fromTop = start == 0 ? -0.2 : start - 1.0, toTop = start == 0 ? 0.1 : start + 0.5;
+    for (Kernel kernel : ShrinkingKernels) {
+        const auto [coarse, coarseOff] = scan(kernel, fromTop, toTop, CoarseTop, MinPitch, MaxShrunkPitch, CoarsePitch);
+        // Rows far from the band as bilinear draws it are not scanned with the other kernels.
+        if (kernel == ShrinkingKernels[0] && coarseOff > MaxCoarseLumaRms)
+            return std::nullopt;
+        const auto [fine, off] = scan(kernel, coarse.top - 3 * FineTop, coarse.top + 3 * FineTop, FineTop,
+                                      std::max(MinPitch, coarse.pitch - CoarsePitch),
+                                      std::min(MaxShrunkPitch, coarse.pitch + CoarsePitch), FinePitch);
+        if (off < distance) {
+            distance = off;
+            nearest = fine;
+        }
+    }
+    if (distance > MaxShrunkLumaRms)
+        return std::nullopt;
+    return nearest;
 }
 
 }  // namespace band::search

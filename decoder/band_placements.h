@@ -1,6 +1,8 @@
 // Where rows could start: takes the normalised rows, gives the trains of peaks that the
 // band's coloured rows 0, 2, .. 12 would make, each with the rough placement it gives, and
-// the sharp placement its edges give where a scaler left them sharp.
+// the sharp placement its edges give where a scaler left them sharp; the rows where a band
+// one row a code row or less could stand; and, below one row a code row, where the rows'
+// luma follows the band's.
 #pragma once
 
 #include <array>
@@ -33,6 +35,28 @@ std::vector<double> PeakCentres(const Rows &rows);
 // fitting within a picture `rows` rows tall, each with the rough placement it gives.
 std::vector<Train> RoughPlacements(const std::vector<double> &peaks, int rows);
 
+// A band's top and pitch fitted, least squares, to where its code rows' edges or centres lie:
+// each point `at` picture row of code row `codeRow` (fractional: 0.5 its centre).
+class LineThroughRows {
+public:
+    void Add(double codeRow, double at)
+    {
+        n_ += 1;
+        x_ += codeRow;
+        y_ += at;
+        xx_ += codeRow * codeRow;
+        xy_ += codeRow * at;
+    }
+    Placement Line() const
+    {
+        const double pitch = (n_ * xy_ - x_ * y_) / (n_ * xx_ - x_ * x_);
+        return {(y_ - pitch * x_) / n_, pitch};
+    }
+
+private:
+    double n_ = 0, x_ = 0, y_ = 0, xx_ = 0, xy_ = 0;
+};
+
 // The placement of a band whose coloured rows 0, 2, .. make `count` peaks, fitted to them
 // all: finer than a train's rough one, which its first and last peaks give. A peak on the
 // picture's first or last row (of `rows`) is a row the edge cut, its centre off: it is left
@@ -48,5 +72,20 @@ std::optional<Placement> CutOffPlacement(const Rows &rows, const std::vector<dou
 // that edge: where a scaler left the edges sharp, it lies within half a row of each, a
 // narrow range that a fit stepping from a rough placement may step over.
 std::optional<Placement> SharpPlacement(const Rows &rows, const Train &train);
+
+// Whether a band's first row could be row `top`: bright enough to be coloured, and at the
+// picture's top or stepping up from the row above (below a darker bar; a smooth gradient,
+// each row one colour, never steps).
+bool StepsUp(const Rows &rows, int top);
+
+// Below one row a code row the coloured rows' peaks merge (at half a row the red and black
+// rows blend into one level). The placement about row `start` (one StepsUp) whose rows'
+// luma, as a shrinking kernel draws the band's rows 0-13 (alike in every code), lies
+// nearest the rows' own: tops from a row above `start` to half a row below it (at the
+// picture's top, where a scaler maps the band's top edge onto the picture's, from a fifth
+// of a row above it, as overscan crops it, to a tenth below), pitches from MinPitch to 0.98,
+// stepped coarsely then finely about the nearest. None where even that lies farther off
+// than a band's rows would through lossy coding.
+std::optional<Placement> ShrunkPlacement(const Rows &rows, int start);
 
 }  // namespace band::search

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "drawn_rows.h"
 
@@ -85,7 +86,7 @@ constexpr double FarOff = 4;
 // Whether `row`, the last one a fit at `placement` compares, with the picture below it, may
 // be left out as rung from below: its code row fills the row above it too, which then
 // vouches for it alone.
-bool RingedFromBelow(Placement placement, int row, int last, int count)
+bool RingedFromBelow(const Placement &placement, int row, int last, int count)
 {
     if (row != last || row + 1 >= count)
         return false;
@@ -101,30 +102,41 @@ int MostOf(const DrawnRow &drawn)
 }
 
 // Row `row` of the rows a fit compares, the last of which is `last`, against `drawnRow`.
-ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, Placement placement, Kernel kernel,
-                       int row, int last)
+ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawnRow, const Placement &placement,
+                       Kernel kernel, int row, int last)
 {
     const int count = static_cast<int>(rows.measured.size());
     // The row below the band may have rung into its last row.
     const bool ringedInto = row == last && row + 1 < count;
     ComparedRow compared{-1, ringedInto, false, {}, 0};
-    // A row that takes in the picture below the band need not be one colour, nor one
-    // that lossy coding rang the picture below into.
-    if (!rows.measured[row].uniform && (drawnRow.unknownWeight > 0 || RingedFromBelow(placement, row, last, count))) {
-        compared.leftOut = true;
-        return compared;
-    }
     // The band's last row may share its chroma with the picture's first row below it,
     // which need not be one colour: its luma alone is then compared.
     const bool chromaOfBelow = drawn.Pairs() && (row | 1) > last && rows.measured[row].lumaUniform;
+    // A row that takes in the picture below the band need not be one colour, nor one that
+    // lossy coding rang the picture below into; but where only its chroma, shared with the
+    // picture's row below, strays, its luma still tells (below one row a code row the band's
+    // last row is drawn there: left out, its last code row would go unseen).
+    if (!rows.measured[row].uniform &&
+        ((drawnRow.unknownWeight > 0 && !chromaOfBelow) || RingedFromBelow(placement, row, last, count))) {
+        compared.leftOut = true;
+        return compared;
+    }
+    // Below one row a code row a kernel shrinking the band reaches the picture below it
+    // from rows that carry its last code rows, which the picture's rows just below then tell.
+    std::optional<DrawnRows::Estimated> estimated;
+    if (placement.pitch < 1 && drawnRow.unknownWeight > 0)
+        estimated = drawn.WithRowsBelow(row, drawnRow);
+    const DrawnRow &drawnHere = estimated ? estimated->drawn : drawnRow;
     for (int r = 0; r < RenderingsOf(rows.picture); ++r) {
         const Rendering rendering = RenderingAt(rows.picture, r);
         double distance = Infinity;
         if (rows.measured[row].uniform || chromaOfBelow) {
-            const Triple &ycbcr = rendering.inYCbCr ? drawn.UnclippedYCbCr(row) : drawn.YCbCr(row);
+            const Triple &ycbcr = estimated ? (rendering.inYCbCr ? estimated->unclippedYCbCr : estimated->ycbcr)
+                : rendering.inYCbCr         ? drawn.UnclippedYCbCr(row)
+                                            : drawn.YCbCr(row);
             PairChroma pair{}, block{};
             // The coder flattens weak chroma in its blocks however the scaler drew it.
-            const bool flattened = drawn.Pairs() && kernel == Kernel::Nearest;
+            const bool flattened = drawn.Pairs() && DrawsSharp(placement, kernel);
             if (flattened)
                 block = rendering.inYCbCr ? drawn.ScaledBlockMean(row) : drawn.BlockMean(row, rendering.chromaFilter);
             if (drawn.Pairs())
@@ -134,7 +146,7 @@ ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawn
             if (!rows.measured[row].uniform)
                 pair.unknownWeight = Infinity;
             distance =
-                Distance(rows, row, drawnRow, ycbcr, drawn.Pairs() ? &pair : nullptr, flattened ? &block : nullptr,
+                Distance(rows, row, drawnHere, ycbcr, drawn.Pairs() ? &pair : nullptr, flattened ? &block : nullptr,
                          !rendering.inYCbCr, ringedInto ? &rows.normalised[row + 1] : nullptr);
         }
         compared.distance[r] = distance;
@@ -145,19 +157,17 @@ ComparedRow CompareRow(const Rows &rows, DrawnRows &drawn, const DrawnRow &drawn
 // FitOf, or with `Whole` every row taken in however far off: how many lie beyond the
 // tolerances, and which code row makes up most of the farthest, are counted then only.
 template <bool Whole>
-Fit FitRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-            double cutoff)
+Fit FitRows(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel, double cutoff)
 {
     const int count = static_cast<int>(rows.measured.size());
-    if (placement.top + BandRows * placement.pitch > count + 0.5 || placement.pitch < MinPitch)
+    const double foot = FootOf(placement);
+    if (foot > count + 0.5 || placement.pitch < MinPitch)
         return Fit{};
-    const double reach = (KernelReach(kernel, placement.pitch) + 0.5) * placement.pitch;
     // From a clean row of the bar above (where there is one) to the last row centred in the band.
-    const int first = std::max(0, static_cast<int>(std::floor(placement.top - reach)) - 1);
-    const int last =
-        std::min(count - 1, static_cast<int>(std::floor(placement.top + BandRows * placement.pitch - 0.5)));
+    const int first = std::max(0, static_cast<int>(std::floor(placement.top - ReachAbove(placement, kernel))) - 1);
+    const int last = std::min(count - 1, static_cast<int>(std::floor(foot - 0.5)));
     const int renderings = RenderingsOf(rows.picture);
-    DrawnRows drawn(rows, codeRows, placement, kernel, first, last);
+    DrawnRows drawn(rows, colours, placement, kernel, first, last);
 
     Fit fits[RenderingCount];
     for (int r = 0; r < renderings; ++r)
@@ -214,15 +224,14 @@ Fit FitRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placeme
 
 }  // namespace
 
-Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-          double cutoff)
+Fit FitOf(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel, double cutoff)
 {
-    return FitRows<false>(rows, codeRows, placement, kernel, cutoff);
+    return FitRows<false>(rows, colours, placement, kernel, cutoff);
 }
 
-Fit WholeFitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel)
+Fit WholeFitOf(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel)
 {
-    return FitRows<true>(rows, codeRows, placement, kernel, Infinity);
+    return FitRows<true>(rows, colours, placement, kernel, Infinity);
 }
 
 bool Nearer(const Fit &a, const Fit &b)

@@ -1,5 +1,6 @@
-// Which code fits at one placement: takes the normalised rows, a code's rows, a placement
-// and a kernel, gives how far the rows lie from what a scaler would have drawn there.
+// How a band fits at one placement: takes the normalised rows, a band's row colours (a
+// code's, or a wrong band's nearest it), a placement and a kernel, gives how far the rows
+// lie from what a scaler would have drawn there.
 #pragma once
 
 #include <array>
@@ -24,15 +25,14 @@ struct Fit {
 
 // A fit whose worst row lies past `cutoff` (one its caller has no use for) is left
 // unfinished as one past FarOff is.
-Fit FitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-          double cutoff = Infinity);
+Fit FitOf(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel, double cutoff = Infinity);
 
 bool Better(const Fit &a, const Fit &b);
 
 // FitOf taking in every row however far off, for a reading of none to say which code the
 // rows lie nearest, in which row, and how far: slower than FitOf, which leaves a far fit
 // unfinished.
-Fit WholeFitOf(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel);
+Fit WholeFitOf(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel);
 
 // Whether whole fit `a` lies nearer the rows than `b`: a smaller share of its rows beyond the
 // tolerances, then the farthest row nearer.

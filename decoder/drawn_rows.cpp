@@ -14,19 +14,43 @@ constexpr double MinRowShare = 0.5;
 // vouched for by luma alone (a nearest-neighbour scaler at one row a code row samples
 // only the black rows' chroma). A pair's own mean gives each row a half.
 constexpr double MinChromaShare = 0.3;
+// Shrinking, a code row makes up at most about `pitch` of a picture row, and where its
+// edges straddle two rows, half that of each: its largest share is 0.5-0.62 times the pitch
+// (area averaging and bilinear 0.50-0.56, bicubic 0.57-0.61, lanczos 0.61-0.64 from 0.5 to
+// 0.94 rows a code row), of a chroma row drawn at half the pitch 0.25-0.31 times. Each code
+// row must make up these shares times the pitch: any kernel that weighs every code row
+// passes, a nearest-neighbour scaler, which drops some, does not. Whether so small a share
+// tells a row's colour is for the margin against the wrong bands nearest the code.
+constexpr double MinShrunkRowShare = 0.45, MinShrunkChromaShare = 0.2;
+
+double MinShareOfRow(double pitch)
+{
+    return pitch < 1 ? MinShrunkRowShare * pitch : MinRowShare;
+}
+
+double MinShareOfChromaRow(double pitch)
+{
+    return pitch < 1 ? MinShrunkChromaShare * pitch : MinChromaShare;
+}
+
+// Below one row a code row, the picture's rows below the band as the rows just below it
+// show them may still be off by this much (0-1) besides half their spread: a row there
+// mixes several of the picture's own, and lossy coding rings.
+constexpr double BelowSlack = 0.1;
 
 // The source rows just below the band as the picture shows them where they landed, for a
-// chroma kernel that reaches them from the band's last rows.
+// kernel that reaches them from the band's last rows.
 std::vector<Triple> RowsBelow(const Rows &rows, Placement placement, Kernel kernel)
 {
     constexpr int MostRowsBelow = 8;
     const int reach = static_cast<int>(std::ceil(KernelReach(kernel, placement.pitch / 2))) + 1;
     std::vector<Triple> below;
     for (int k = 0; k < std::min(reach, MostRowsBelow); ++k) {
-        const int row = static_cast<int>(std::floor(placement.top + (BandRows + k + 0.5) * placement.pitch));
+        const int row = static_cast<int>(std::floor(FootOf(placement) + (k + 0.5) * placement.pitch));
         if (row >= static_cast<int>(rows.normalised.size()))
             break;
-        below.push_back(YCbCrToRgb(rows.normalised[row], rows.interpretation.matrix));
+        const Triple &shown = rows.normalised[row];
+        below.push_back(IsYCbCr(rows.picture) ? YCbCrToRgb(shown, rows.interpretation.matrix) : shown);
     }
     return below;
 }
@@ -64,21 +88,22 @@ std::uint16_t CodeRowsMakingUp(const DrawnRow &drawn, double share)
     return codeRows;
 }
 
-DrawnRows::DrawnRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-                     int first, int last)
-    : rows_(rows), codeRows_(codeRows), placement_(placement), kernel_(kernel),
+DrawnRows::DrawnRows(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel, int first,
+                     int last)
+    : rows_(rows), colours_(colours), placement_(placement), kernel_(kernel),
       above_(placement.barAdded        ? AboveBand::AddedBar
                  : placement.top < 0.5 ? AboveBand::FirstRow
                                        : AboveBand::Black),
       last_(last), pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1),
-      blocks_(pairs_ && kernel == Kernel::Nearest),
+      blocks_(pairs_ && DrawsSharp(placement, kernel)),
       from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
 {
     const int end = (pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1;
     if (rows.predictions != nullptr) {
-        prediction_ = &rows.predictions->At(
-            {codeRows.data(), placement.top, placement.pitch, placement.barAdded, kernel, rows.interpretation.matrix},
-            from_, end);
+        const ScreenRows &screen = placement.screen;
+        prediction_ = &rows.predictions->At({colours.data(), placement.top, placement.pitch, placement.barAdded, kernel,
+                                             rows.interpretation.matrix, screen.pitch, screen.host, screen.firstRows},
+                                            from_, end);
     } else {
         Predictions::Start(own_.emplace(), from_, end);
         prediction_ = &*own_;
@@ -150,7 +175,7 @@ PairChroma DrawnRows::UnblurredPair(int pair, Kernel filter) const
         Triple ycbcr = rows_.normalised[at];
         readBelow_ = readBelow_ || at > last_;
         if (at <= last_) {
-            const DrawnRow source = DrawRow(codeRows_, {placement_.top, 1}, Kernel::Nearest, above_, at);
+            const DrawnRow source = DrawRow(colours_, {placement_.top, 1}, Kernel::Nearest, above_, at);
             ycbcr = RgbToYCbCr(source.rgb, rows_.interpretation.matrix);
             chroma.unknownWeight += std::fabs(weights[i]) * source.unknownWeight;
         }
@@ -178,24 +203,44 @@ PairChroma DrawnRows::Scaled(int row)
     return scaled.chroma;
 }
 
+DrawnRows::Estimated DrawnRows::WithRowsBelow(int row, const DrawnRow &drawn)
+{
+    if (!below_)
+        below_ = RowsBelow(rows_, placement_, kernel_);
+    readBelow_ = true;
+    // The widest spread of any component over those rows; unknown, as wide as it can be.
+    double spread = below_->empty() ? 1 : 0;
+    for (int c = 0; c < 3; ++c)
+        for (const Triple &a : *below_)
+            for (const Triple &b : *below_)
+                spread = std::max(spread, a[c] - b[c]);
+    const int count = static_cast<int>(rows_.measured.size());
+    DrawnRow estimated = DrawRow(colours_, placement_, kernel_, above_, std::clamp(row, 0, count - 1), *below_);
+    estimated.unknownWeight += (drawn.unknownWeight - estimated.unknownWeight) * (spread / 2 + BelowSlack);
+    return {estimated, RgbToYCbCr(estimated.rgb, rows_.interpretation.matrix),
+            RgbToYCbCr(estimated.unclipped, rows_.interpretation.matrix)};
+}
+
 ScaledPair DrawnRows::DrawScaled(int pair, std::size_t index)
 {
-    const Placement half{placement_.top / 2, placement_.pitch / 2};
+    // The chroma rows, half as many, scaled from the same screen rows where two scalers drew the band.
+    Placement half{placement_.top / 2, placement_.pitch / 2, false, placement_.screen};
+    half.screen.pitch /= 2;
     std::optional<DrawnRow> unknownBelow;
     std::optional<DrawnRow> &kept = index < prediction_->scaled.size() ? prediction_->scaled[index] : unknownBelow;
     if (!kept)
-        kept = DrawRow(codeRows_, half, kernel_, above_, pair);
+        kept = DrawRow(colours_, half, kernel_, above_, pair);
     // Only a pair whose kernel reaches below the band takes in the rows there.
     std::optional<DrawnRow> reaching;
     if (kept->unknownWeight != 0) {
         if (!below_)
             below_ = RowsBelow(rows_, placement_, kernel_);
-        reaching = DrawRow(codeRows_, half, kernel_, above_, pair, *below_);
+        reaching = DrawRow(colours_, half, kernel_, above_, pair, *below_);
     }
     const DrawnRow &drawn = reaching ? *reaching : *kept;
     const Triple ycbcr = RgbToYCbCr(drawn.unclipped, rows_.interpretation.matrix);
     return {{ycbcr[1], ycbcr[2], drawn.unknownWeight},
-            CodeRowsMakingUp(drawn, MinChromaShare),
+            CodeRowsMakingUp(drawn, MinShareOfChromaRow(placement_.pitch)),
             reaching.has_value(),
             rows_.predictions != nullptr ? rows_.predictions->frame : 0};
 }
@@ -215,8 +260,8 @@ Clearest DrawnRows::ClearestOf(const std::bitset<MostRowsCompared> &compared)
                     clearest.row[k] = row;
                 }
         }
-    clearest.everyRowSeen =
-        std::all_of(shares.begin(), shares.end(), [](double share) { return share >= MinRowShare; });
+    clearest.everyRowSeen = std::all_of(shares.begin(), shares.end(),
+                                        [&](double share) { return share >= MinShareOfRow(placement_.pitch); });
     if (rows_.predictions != nullptr) {
         prediction_->clearestOf = compared;
         prediction_->clearest = clearest;
@@ -241,7 +286,7 @@ void DrawnRows::Draw(int row)
     const int count = static_cast<int>(rows_.measured.size());
     const int inPicture = std::clamp(row, 0, count - 1), at = row - from_;
     Prediction &prediction = *prediction_;
-    prediction.drawn[at] = DrawRow(codeRows_, placement_, kernel_, above_, inPicture);
+    prediction.drawn[at] = DrawRow(colours_, placement_, kernel_, above_, inPicture);
     prediction.ycbcr[at] = RgbToYCbCr(prediction.drawn[at].rgb, rows_.interpretation.matrix);
     prediction.unclipped[at] = RgbToYCbCr(prediction.drawn[at].unclipped, rows_.interpretation.matrix);
 }

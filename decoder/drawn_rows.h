@@ -1,7 +1,8 @@
-// The rows a fit compares as a scaler would have drawn a code at one placement and kernel:
-// takes the normalised rows (and a followed geometry's Predictions, where kept), gives each
-// picture row drawn and the chroma that 4:2:0 filters, a Y'CbCr scaler and a lossy coder's
-// blocks make of its pair.
+// The rows a fit compares as a scaler would have drawn a band (a code's, or a wrong band's
+// nearest it) at one placement and kernel (two scalers, where the placement's screen says
+// so): takes the normalised rows and the band's row colours (and a followed geometry's
+// Predictions, where kept), gives each picture row drawn and the chroma that 4:2:0
+// filters, a Y'CbCr scaler and a lossy coder's blocks make of its pair.
 #pragma once
 
 #include <array>
@@ -28,8 +29,7 @@ std::uint16_t CodeRowsMakingUp(const DrawnRow &drawn, double share);
 // own, as measured.
 class DrawnRows {
 public:
-    DrawnRows(const Rows &rows, const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel,
-              int first, int last);
+    DrawnRows(const Rows &rows, const RowColours &colours, Placement placement, Kernel kernel, int first, int last);
 
     bool Pairs() const { return pairs_; }
 
@@ -57,6 +57,17 @@ public:
     // kernel reaches farther below the band than the rows' own: the picture's rows there are
     // taken as what they show.
     PairChroma Scaled(int row);
+
+    // Below one row a code row, where a kernel shrinking the band reaches the picture below
+    // it from its last rows: row `row` (drawn as `drawn`) with the picture's rows there taken
+    // as the rows just below the band show them, and what they may add besides left open
+    // only as far as half the spread of those rows and BelowSlack. The rows there vary
+    // little where the picture is smooth, as a screen's picture often is.
+    struct Estimated {
+        DrawnRow drawn;
+        Triple ycbcr, unclippedYCbCr;
+    };
+    Estimated WithRowsBelow(int row, const DrawnRow &drawn);
 
     // Of the rows `compared`, a bit each from the band's last row up.
     Clearest ClearestOf(const std::bitset<MostRowsCompared> &compared);
@@ -102,7 +113,7 @@ private:
     void Draw(int row);
 
     const Rows &rows_;
-    const std::array<int, BandRows> &codeRows_;
+    const RowColours &colours_;
     Placement placement_;
     Kernel kernel_;
     AboveBand above_;
@@ -110,7 +121,7 @@ private:
     bool pairs_;
     bool blocks_;  // whether BlockMean is wanted: sharp rows only
     int from_;
-    std::optional<std::vector<Triple>> below_;  // for Scaled, once wanted
+    std::optional<std::vector<Triple>> below_;  // for Scaled and WithRowsBelow, once wanted
     std::optional<Prediction> own_;             // where no geometry is followed
     Prediction *prediction_;
     std::uint16_t scaledRows_ = 0;    // the code rows making up enough of the pair Scaled last gave, a bit each

@@ -78,20 +78,25 @@ struct Prediction {
 
 // The predictions of a followed geometry's fits, kept from frame to frame for one layout.
 struct Predictions {
-    using Key = std::tuple<const int *, double, double, bool, Kernel, Matrix>;
+    using Key = std::tuple<const Triple *, double, double, bool, Kernel, Matrix, double, Kernel,
+                           std::array<std::int16_t, BandRows + 1>>;
     // The fits about one geometry try a few hundred placements each frame, about 1200 over
     // a recording's holds (some 12 KB each); a bound all the same.
     static constexpr std::size_t MostKept = 2048;
     struct KeyHash {
         std::size_t operator()(const Key &key) const
         {
-            std::size_t hash = std::hash<const int *>()(std::get<0>(key));
+            std::size_t hash = std::hash<const Triple *>()(std::get<0>(key));
             auto mix = [&](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
             mix(std::hash<double>()(std::get<1>(key)));
             mix(std::hash<double>()(std::get<2>(key)));
             mix(std::get<3>(key));
             mix(static_cast<std::size_t>(std::get<4>(key)));
             mix(static_cast<std::size_t>(std::get<5>(key)));
+            mix(std::hash<double>()(std::get<6>(key)));
+            mix(static_cast<std::size_t>(std::get<7>(key)));
+            for (std::int16_t row : std::get<8>(key))
+                mix(static_cast<std::size_t>(row));
             return hash;
         }
     };

@@ -12,6 +12,13 @@ namespace {
 
 // A code fits clearly where every other code lies at least twice as far from the rows.
 constexpr double MinFitMargin = 0.5;
+// Below one row a code row, every wrong band nearest the code must lie a tenth farther from
+// the rows than the code does (and than NearMissFloor): where the truth is such a band, it
+// then fits better than the code, lossless or not, and where the layout cannot tell them
+// apart (4:2:0 at half a row a code row, 0-0.05), no coding noise tips the choice. Twice
+// as far, as against another code, is more than lossy coding leaves: through x264 at crf 23
+// at 0.93 rows a code row the code lies 0.5-0.8 tolerances off, a red row dark red 1.3.
+constexpr double MinNearMissMargin = 0.1;
 // A lowpass over a 4:2:0 picture leaves a wrong row's chroma a quarter of its step (the
 // pair's mean halves it, the blur of the chroma rows halves it again): its fit must lie
 // well within the tolerances. Through x264 at crf 18 the codes lay within 0.5 of them,
@@ -44,13 +51,14 @@ bool IsBar(const Rows &rows, int from, int to, int row)
 bool Clear(const Found &found)
 {
     const double worst = found.kernel == Kernel::LowpassOf420 ? LowpassOf420Worst : 1;
-    return found.code != Code::None && found.fit.worst <= worst && found.margin >= MinFitMargin;
+    return found.code != Code::None && found.fit.worst <= worst && found.margin >= MinFitMargin &&
+        found.nearMissMargin > MinNearMissMargin;
 }
 
 bool Doubtful(const Found &found)
 {
     return found.code != Code::None && !IsLowpass(found.kernel) && found.fit.worst <= DoubtfulWorst &&
-        found.margin >= MinFitMargin;
+        found.margin >= MinFitMargin && found.nearMissMargin > MinNearMissMargin;
 }
 
 bool BarsBeside(const Rows &rows, const Found &found, int inset)
@@ -72,7 +80,8 @@ void Report(const Rows &rows, const Found &found, BandReading &reading)
     reading.matrix = IsYCbCr(rows.picture) ? rows.interpretation.matrix : Matrix::Unknown;
     // Across the whole width, the band has no sides to name.
     const bool wholeWidth = rows.span.left == 0 && rows.span.right == rows.picture.width;
-    reading.geometry = {found.placement.top, found.placement.pitch, rows.span.left, wholeWidth ? 0 : rows.span.right};
+    reading.geometry = {found.placement.top, found.placement.pitch, rows.span.left, wholeWidth ? 0 : rows.span.right,
+                        BandField::Whole,    found.placement.screen};
     reading.rows.clear();
     const std::array<int, BandRows> &codeRows = CodeRows(found.code);
     for (int k = 0; k < BandRows; ++k) {

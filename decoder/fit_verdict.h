@@ -1,6 +1,7 @@
-// What a fit tells: takes the best fit about a placement, gives whether it reads its code
-// clearly, or only leaves it possible (doubtful), whether bars stand beside the band it
-// places, and the reading it reports.
+// What a fit tells: takes the best fit about a placement with its margins (against the
+// other codes and, below one row a code row, the wrong bands nearest it), gives whether it
+// reads its code clearly, or only leaves it possible (doubtful), whether bars stand beside
+// the band it places, and the reading it reports.
 #pragma once
 
 #include <optional>

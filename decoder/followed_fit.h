@@ -1,6 +1,7 @@
 // What a followed geometry keeps from frame to frame: takes each frame's picture layout and
-// measured rows, gives the fits' kept predictions and, where the rows measure as the last
-// frame's did, the fits that frame found.
+// measured rows, gives the fits' kept predictions (drawn at the geometry's screen rows too,
+// where two scalers drew the band) and, where the rows measure as the last frame's did, the
+// fits that frame found.
 #pragma once
 
 #include <cstddef>

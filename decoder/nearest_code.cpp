@@ -27,7 +27,7 @@ std::optional<Nearest> NearestCode(const Rows &rows, const std::vector<Placement
     for (int c = 0; c < 3; ++c)
         for (const Placement &placement : placements)
             for (Kernel kernel : Kernels) {
-                const Fit fit = WholeFitOf(rows, CodeRows(AllCodes[c]), placement, kernel);
+                const Fit fit = WholeFitOf(rows, ColoursOf(AllCodes[c]), placement, kernel);
                 if (fit.worstRow >= 0 && (best[c].worstRow < 0 || Nearer(fit, best[c]))) {
                     best[c] = fit;
                     at[c] = placement;

@@ -14,6 +14,16 @@ constexpr std::array<int, BandRows> IndicesOf(Code code)
     return indices;
 }
 
+RowColours ColoursFrom(const std::array<int, BandRows> &indices)
+{
+    RowColours colours{};
+    for (int row = 0; row < BandRows; ++row) {
+        const Rgb &rgb = Palette[indices[row]].rgb;
+        colours[row] = {rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0};
+    }
+    return colours;
+}
+
 constexpr std::array<int, BandRows> StartRows = IndicesOf(Code::Start);
 constexpr std::array<int, BandRows> InterlaceRows = IndicesOf(Code::Interlace);
 constexpr std::array<int, BandRows> StopRows = IndicesOf(Code::Stop);
@@ -58,6 +68,13 @@ const std::array<int, BandRows> &CodeRows(Code code)
     default:
         return StartRows;
     }
+}
+
+const RowColours &ColoursOf(Code code)
+{
+    static const RowColours start = ColoursFrom(StartRows), interlace = ColoursFrom(InterlaceRows),
+                            stop = ColoursFrom(StopRows);
+    return code == Code::Interlace ? interlace : code == Code::Stop ? stop : start;
 }
 
 Code CodeSpelled(const std::vector<RowReading> &rows)

@@ -17,6 +17,7 @@ double Radius(Kernel kernel)
     case Kernel::Nearest:
         return 0.5;
     case Kernel::Bilinear:
+    case Kernel::Area:
         return 1;
     case Kernel::Bicubic:
     case Kernel::ComplexLowpass:
@@ -84,6 +85,7 @@ double KernelWeight(Kernel kernel, double x)
     case Kernel::Nearest:
         return std::fabs(x) < 0.5 ? 1 : 0;
     case Kernel::Bilinear:
+    case Kernel::Area:
         return std::max(0.0, 1 - std::fabs(x));
     case Kernel::Bicubic:
         return Cubic(x);
@@ -99,14 +101,28 @@ double KernelWeight(Kernel kernel, double x)
 
 double KernelReach(Kernel kernel, double pitch)
 {
+    // Shrinking, area averaging takes in every code row that overlaps the picture row.
+    if (kernel == Kernel::Area && pitch < 1)
+        return 0.5 / pitch + 0.5;
     return Radius(kernel) / std::min(1.0, pitch);
 }
 
 namespace {
 
+// The kernel's weight at `x` code rows from a picture row's centre, when a code row covers
+// `shrink` picture rows (1 when enlarging): the enlarging kernel widened by 1 / shrink, as
+// FFmpeg's scaler widens it; area averaging's, the share of the code row inside the picture row.
+double ShrinkingWeight(Kernel kernel, double x, double shrink)
+{
+    if (kernel != Kernel::Area || shrink >= 1)
+        return KernelWeight(kernel, x * shrink);
+    const double half = 0.5 / shrink;
+    return std::max(0.0, std::min(x + 0.5, half) - std::max(x - 0.5, -half));
+}
+
 // Source row `row` of the picture about a band whose top is row `top`: the code's rows,
 // what lies above the band, or below it where `below` knows; nothing where unknown.
-std::optional<Triple> SourceRow(const std::array<int, BandRows> &codeRows, int top, AboveBand above, int row,
+std::optional<Triple> SourceRow(const RowColours &colours, int top, AboveBand above, int row,
                                 const std::vector<Triple> &below)
 {
     const int codeRow = row - top;
@@ -114,15 +130,13 @@ std::optional<Triple> SourceRow(const std::array<int, BandRows> &codeRows, int t
         const std::size_t known = static_cast<std::size_t>(codeRow - BandRows);
         return known < below.size() ? std::optional<Triple>(below[known]) : std::nullopt;
     }
-    const int index = codeRow >= 0 ? codeRows[codeRow] : above != AboveBand::Black ? codeRows[0] : 0;
-    const Rgb &colour = PaletteColour(index);
-    return Triple{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0};
+    return codeRow >= 0 ? colours[codeRow] : above != AboveBand::Black ? colours[0] : Triple{0, 0, 0};
 }
 
 // Picture row `row` as an interlacer's lowpass draws it from the progressive picture's rows,
 // each field's first row (two with the complex filter) taking itself for the row above.
-DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
-                       int row, const std::vector<Triple> &below)
+DrawnRow DrawLowpassed(const RowColours &colours, const Placement &placement, Kernel kernel, AboveBand above, int row,
+                       const std::vector<Triple> &below)
 {
     DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
     const int top = static_cast<int>(std::lround(placement.top));
@@ -132,7 +146,7 @@ DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement plac
     std::optional<Triple> ycbcr[5];
     for (int i = -reach; i <= reach; ++i) {
         const int from = firstRows && i < 0 ? row : row + i;
-        const std::optional<Triple> rgb = SourceRow(codeRows, top, above, from, below);
+        const std::optional<Triple> rgb = SourceRow(colours, top, above, from, below);
         if (rgb)
             ycbcr[i + 2] = RgbToYCbCr(*rgb, Matrix::Bt601);
         const double weight = KernelWeight(kernel, i) / (complex ? 8.0 : 4.0);
@@ -161,58 +175,151 @@ DrawnRow DrawLowpassed(const std::array<int, BandRows> &codeRows, Placement plac
     return drawn;
 }
 
+// WeightsOn's weights, here where DrawRow can take them in.
+inline SourceWeights Weights(Kernel kernel, double top, double pitch, int row)
+{
+    SourceWeights source;
+    // The picture row's centre in source rows, each source row's centre at a whole number.
+    const double centre = (row + 0.5 - top) / pitch - 0.5;
+    if (kernel == Kernel::Nearest) {
+        source.first = static_cast<int>(std::floor(centre + 0.5));
+        source.count = 1;
+        source.weights[0] = 1;
+        return source;
+    }
+    const double shrink = std::min(1.0, pitch), reach = KernelReach(kernel, pitch);
+    source.first = static_cast<int>(std::ceil(centre - reach));
+    const int last = static_cast<int>(std::floor(centre + reach));
+    source.count = std::min(64, last - source.first + 1);
+    double sum = 0;
+    for (int i = 0; i < source.count; ++i)
+        sum += source.weights[i] = ShrinkingWeight(kernel, centre - (source.first + i), shrink);
+    if (sum == 0)
+        source.count = 0;
+    for (int i = 0; i < source.count; ++i)
+        source.weights[i] /= sum;
+    return source;
+}
+
 }  // namespace
 
-DrawnRow DrawRow(const std::array<int, BandRows> &codeRows, Placement placement, Kernel kernel, AboveBand above,
-                 int row, const std::vector<Triple> &below)
+SourceWeights WeightsOn(Kernel kernel, double top, double pitch, int row)
 {
-    if (IsLowpass(kernel))
-        return DrawLowpassed(codeRows, placement, kernel, above, row, below);
-    DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
-    // The bar's rows hold none of the picture scaled below them.
-    if (above == AboveBand::AddedBar && row + 0.5 < placement.top)
-        return drawn;
-    // The picture row's centre in code rows, each code row's centre at a whole number.
-    const double centre = (row + 0.5 - placement.top) / placement.pitch - 0.5;
-    auto add = [&](int codeRow, double weight) {
-        if (codeRow >= BandRows) {
-            const std::size_t known = static_cast<std::size_t>(codeRow - BandRows);
-            if (known >= below.size()) {
-                drawn.unknownWeight += std::fabs(weight);
-                return;
-            }
-            for (int c = 0; c < 3; ++c)
-                drawn.rgb[c] += weight * below[known][c];
+    return Weights(kernel, top, pitch, row);
+}
+
+namespace {
+
+// Source row `codeRow` of the band (above it, what `above` says; below it, `below` where
+// known) added to `drawn` with `weight`.
+inline void AddSourceRow(DrawnRow &drawn, const RowColours &colours, AboveBand above, int codeRow, double weight,
+                         const std::vector<Triple> &below)
+{
+    if (codeRow >= BandRows) {
+        const std::size_t known = static_cast<std::size_t>(codeRow - BandRows);
+        if (known >= below.size()) {
+            drawn.unknownWeight += std::fabs(weight);
             return;
         }
-        const int index = codeRow >= 0 ? codeRows[codeRow] : above != AboveBand::Black ? codeRows[0] : 0;
-        const Rgb &colour = PaletteColour(index);
-        drawn.rgb[0] += weight * colour.r / 255.0;
-        drawn.rgb[1] += weight * colour.g / 255.0;
-        drawn.rgb[2] += weight * colour.b / 255.0;
-        if (codeRow >= 0)
-            drawn.weights[codeRow] += weight;
-        else if (above != AboveBand::Black)
-            drawn.weights[0] += weight;
-    };
-    if (kernel == Kernel::Nearest) {
-        add(static_cast<int>(std::floor(centre + 0.5)), 1);
-    } else {
-        const double shrink = std::min(1.0, placement.pitch), reach = KernelReach(kernel, placement.pitch);
-        double weights[64];  // every one read is written first
-        const int first = static_cast<int>(std::ceil(centre - reach));
-        const int last = static_cast<int>(std::floor(centre + reach));
-        const int count = std::min(64, last - first + 1);
-        double sum = 0;
-        for (int i = 0; i < count; ++i)
-            sum += weights[i] = KernelWeight(kernel, (centre - (first + i)) * shrink);
-        for (int i = 0; i < count && sum != 0; ++i)
-            add(first + i, weights[i] / sum);
+        for (int c = 0; c < 3; ++c)
+            drawn.rgb[c] += weight * below[known][c];
+        return;
     }
+    const Triple colour = codeRow >= 0 ? colours[codeRow] : above != AboveBand::Black ? colours[0] : Triple{0, 0, 0};
+    for (int c = 0; c < 3; ++c)
+        drawn.rgb[c] += weight * colour[c];
+    if (codeRow >= 0)
+        drawn.weights[codeRow] += weight;
+    else if (above != AboveBand::Black)
+        drawn.weights[0] += weight;
+}
+
+// The mix kept as it is, and clipped as a scaler working in RGB clips it.
+void Clip(DrawnRow &drawn)
+{
     drawn.unclipped = drawn.rgb;
     for (double &value : drawn.rgb)
         value = std::clamp(value, 0.0, 1.0);
+}
+
+// Screen row `row` as the host drew it onto the screen of `placement`: sharp, the one code
+// row the screen's rows give it; filtered, its kernel's mix at the band's top and mean
+// pitch, in screen rows.
+DrawnRow DrawScreenRow(const RowColours &colours, const Placement &placement, AboveBand above, int row,
+                       const std::vector<Triple> &below)
+{
+    const ScreenRows &screen = placement.screen;
+    // A host stretches its picture into its part of the screen: a bar above it is the
+    // screen's own, the band's top edge sharp on it.
+    if (screen.host != Kernel::Nearest)
+        return DrawRow(colours, {placement.top / screen.pitch, placement.pitch / screen.pitch}, screen.host,
+                       above == AboveBand::Black ? AboveBand::AddedBar : above, row, below);
+    const auto &first = screen.firstRows;
+    int codeRow = static_cast<int>(std::upper_bound(first.begin(), first.end(), row) - first.begin()) - 1;
+    if (codeRow == BandRows)
+        codeRow += static_cast<int>(std::floor((row - first[BandRows]) * screen.pitch / placement.pitch));
+    DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
+    // The bar's rows hold none of the picture scaled below them.
+    if (codeRow >= 0 || above != AboveBand::AddedBar)
+        AddSourceRow(drawn, colours, above, codeRow, 1, below);
+    Clip(drawn);
     return drawn;
+}
+
+// Picture row `row` as a capture with `kernel` drew it from the screen's rows, the screen's
+// top row at the picture's; above it, that row repeated, as scalers take a picture's edge.
+DrawnRow DrawCaptured(const RowColours &colours, const Placement &placement, Kernel kernel, AboveBand above, int row,
+                      const std::vector<Triple> &below)
+{
+    const SourceWeights source = Weights(kernel, 0, placement.screen.pitch, row);
+    DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
+    for (int i = 0; i < source.count; ++i) {
+        const double weight = source.weights[i];
+        const DrawnRow shown = DrawScreenRow(colours, placement, above, std::max(0, source.first + i), below);
+        for (int c = 0; c < 3; ++c)
+            drawn.rgb[c] += weight * shown.rgb[c];
+        for (int k = 0; k < BandRows; ++k)
+            drawn.weights[k] += weight * shown.weights[k];
+        drawn.unknownWeight += std::fabs(weight) * shown.unknownWeight;
+    }
+    Clip(drawn);
+    return drawn;
+}
+
+}  // namespace
+
+DrawnRow DrawRow(const RowColours &colours, const Placement &placement, Kernel kernel, AboveBand above, int row,
+                 const std::vector<Triple> &below)
+{
+    if (IsLowpass(kernel))
+        return DrawLowpassed(colours, placement, kernel, above, row, below);
+    if (placement.screen.pitch > 0)
+        return DrawCaptured(colours, placement, kernel, above, row, below);
+    // The bar's rows hold none of the picture scaled below them.
+    if (above == AboveBand::AddedBar && row + 0.5 < placement.top)
+        return {{0, 0, 0}, {}, 0, {}};
+    DrawnRow drawn{{0, 0, 0}, {}, 0, {}};
+    const SourceWeights source = Weights(kernel, placement.top, placement.pitch, row);
+    for (int i = 0; i < source.count; ++i)
+        AddSourceRow(drawn, colours, above, source.first + i, source.weights[i], below);
+    Clip(drawn);
+    return drawn;
+}
+
+double FootOf(const Placement &placement)
+{
+    const ScreenRows &screen = placement.screen;
+    return screen.pitch > 0 && screen.host == Kernel::Nearest ? screen.firstRows[BandRows] * screen.pitch
+                                                              : placement.top + BandRows * placement.pitch;
+}
+
+double ReachAbove(const Placement &placement, Kernel kernel)
+{
+    const ScreenRows &screen = placement.screen;
+    if (screen.pitch <= 0)
+        return (KernelReach(kernel, placement.pitch) + 0.5) * placement.pitch;
+    const double host = screen.host == Kernel::Nearest ? 0 : KernelReach(screen.host, placement.pitch / screen.pitch);
+    return (host + 0.5) * placement.pitch + (KernelReach(kernel, screen.pitch) + 0.5) * screen.pitch;
 }
 
 }  // namespace band

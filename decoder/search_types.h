@@ -10,10 +10,13 @@ namespace band::search {
 
 inline constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-// Presentations stretch the band to at most eight rows a code row. Below one row a code
-// row may be lost altogether, and a shrinking kernel's wider reach lets a wrong row hide in
-// its neighbours: such a band reads as none.
-inline constexpr double MinPitch = 1, MaxPitch = 8;
+// Presentations stretch the band to at most eight rows a code row, and captures at a fixed,
+// lower resolution shrink it to as little as half a row (a 2160-line screen on a 1080-line
+// card). Shrinking, a kernel's wider reach lets a wrong row hide in its neighbours: a code
+// there reads only with a margin against the wrong bands nearest it (refined_fit), and a
+// nearest-neighbour scaler, which drops code rows, reads none. Below half a row a code row
+// the band is not looked for.
+inline constexpr double MinPitch = 0.5, MaxPitch = 8;
 // 4:2:0 chroma is filtered down from the rows by scalers and encoders alike: a pair's own
 // mean, or a linear or cubic filter over the pairs around it, reaching this many rows past
 // the pair.

@@ -32,9 +32,9 @@ struct Sums {
 Sums CodeSums(Code code)
 {
     Sums sums;
-    for (int index : CodeRows(code)) {
-        sums.red += PaletteColour(index).r / 255.0;
-        sums.green += PaletteColour(index).g / 255.0;
+    for (const Triple &colour : ColoursOf(code)) {
+        sums.red += colour[0];
+        sums.green += colour[1];
     }
     return sums;
 }

@@ -18,6 +18,10 @@ encode -f lavfi -i testsrc2=s=320x180:r=30:d=4 -vf "$scenario" -c:v ffv1 scenari
 # 640x360 shown at 1364x768, halved: about 2.13 picture rows a band row, then H.264 4:2:0.
 encode -i scenario.mkv -vf scale=682:384:flags=bilinear -c:v libx264 -preset ultrafast -crf 18 \
   -pix_fmt yuv420p stretched.mp4
+# 640x360 stretched sharply over a 1024x768 screen, captured at 1920x1080, at half the size:
+# two scalers, each band row 2 to 5 picture rows in a pattern.
+encode -i scenario.mkv -vf scale=512:384:flags=neighbor,scale=960:540:flags=bilinear -c:v ffv1 -threads 4 \
+  -slices 4 scaled-twice.mkv
 encode -i scenario.mkv -vf pad=320:220:0:20 -c:v ffv1 -threads 4 -slices 4 letterboxed.mkv
 encode -i scenario.mkv -vf scale=256:360,pad=400:360:72:0 -c:v ffv1 -threads 4 -slices 4 pillarboxed.mkv
 encode -i scenario.mkv -vf scale=320:360,interlace=scan=tff:lowpass=0 -c:v ffv1 -threads 4 -slices 4 interlaced.mkv

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the cross toolchain, Wine and the virtual display that the build and tests need.
+# Installs the cross toolchain, Wine, the virtual display and the headless browser that the
+# build and tests need.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   ffmpeg pkg-config stress-ng
+  chromium fonts-dejavu-core
   libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libavfilter-dev libswscale-dev
 )
 

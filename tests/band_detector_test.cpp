@@ -583,6 +583,33 @@ TEST(BandDetector, CountsFramesInDoubtThatAgreeAsTheirCode)
     }
 }
 
+// Where a sighting's geometry and levels come from, and the frame a report pictures: its
+// first clear frame, past the doubtful frames that led in to it, and not a later one after a glitch.
+TEST(BandDetector, NamesEachSightingsFirstClearFrame)
+{
+    const struct {
+        const char *name;
+        std::vector<Step> script;
+        std::vector<long> firstClear;
+    } cases[] = {
+        {"doubtful frames leading in to their code",
+         {Fed(Shows::Nothing, 5), Fed(Shows::StartRow13InDoubt, 3), Fed(Shows::Start, 40), Fed(Shows::Nothing, 3)},
+         {8}},
+        {"a glitch inside the hold, then the closing fill",
+         {Fed(Shows::Start, 20), Fed(Shows::Nothing, 1), Fed(Shows::Start, 20), Fed(Shows::RedTop, 1)},
+         {0, 41}},
+        {"the overlay's bands around a code led in to by doubtful frames",
+         {Fed(Shows::WhiteTop, 3), Fed(Shows::StartRow13InDoubt, 2), Fed(Shows::Start, 40), Fed(Shows::BlackTop, 3)},
+         {0, 5, 45}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Reported> reported = RunScript(c.script);
+        ASSERT_EQ(reported.size(), c.firstClear.size()) << c.name;
+        for (std::size_t i = 0; i < reported.size(); ++i)
+            EXPECT_EQ(reported[i].sighting.firstClearFrame, c.firstClear[i]) << c.name << ", sighting " << i;
+    }
+}
+
 TEST(BandDetector, EndsAHoldOneFramePeriodAfterItsLastFrame)
 {
     const std::vector<Step> hold = {Fed(Shows::Stop, 30)};

@@ -23,6 +23,8 @@ extern "C" {
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "band_decoder.h"
@@ -155,11 +157,14 @@ constexpr AVPixelFormat Layouts[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_YUV444P, AV_PI
 // edge at the picture's top fits anywhere within one), the pitch within 2%.
 constexpr double TopTolerance = 0.4, PitchTolerance = 0.02;
 
-// Where every code must read. Below one row a code row may be dropped: there a code may
-// read as none, never as another code.
+// Down to 0.94 rows a code row (768 lines at 720), every code must read; farther down, or
+// where a nearest-neighbour scaler shrinks the band and drops code rows, a code may read as
+// none, never as another code.
+constexpr double MinPitchRead = 0.9;
+
 bool MustRead(const Presentation &p)
 {
-    return p.Pitch() >= 1;
+    return p.Pitch() >= 1 || (p.Pitch() >= MinPitchRead && p.filter != SWS_POINT);
 }
 
 TEST(BandGeometry, EveryCodeReadsWithItsGeometryInEveryPresentation)
@@ -276,6 +281,207 @@ TEST(BandGeometry, AScaledBandAtOtherRgbLevelsReadsItsCodeAndTheLevels)
             ASSERT_TRUE(frame);
             EXPECT_EQ(Read(*frame).code, Code::None) << l.name << ", " << negative.name;
         }
+    }
+}
+
+// Screens captured at a card's fixed, lower resolution put the band below one row a code
+// row: from 0.94 (768 lines at 720) down to 0.5 (2160 at 1080, here 768 at 384), two
+// kernels each. In 4:2:0 a chroma row covers two rows, more than two code rows below one:
+// those cases are read in 4:2:0 too where a pair still tells each code row's colour.
+const struct {
+    const char *name;
+    int shownHeight;  // of 768 rows
+    int filter;
+    bool in420;
+} ShrunkCaptures[] = {
+    {"768 lines at 720, bilinear", 720, SWS_BILINEAR, true},  {"768 lines at 720, area", 720, SWS_AREA, true},
+    {"768 lines at 576, bicubic", 576, SWS_BICUBIC, true},    {"768 lines at 576, lanczos", 576, SWS_LANCZOS, false},
+    {"768 lines at 540, bilinear", 540, SWS_BILINEAR, false}, {"768 lines at 540, bicubic", 540, SWS_BICUBIC, false},
+    {"768 lines at 384, bilinear", 384, SWS_BILINEAR, false}, {"768 lines at 384, area", 384, SWS_AREA, false},
+};
+
+// A start code with one of its rows wrong, one left out, or two swapped.
+std::vector<PaintedBand> WrongShrunkBands()
+{
+    const std::vector<Rgb> start = CodeColours(Code::Start);
+    std::vector<Rgb> leftOut = start, swapped = start;
+    leftOut.erase(leftOut.begin() + 4);
+    std::swap(swapped[8], swapped[10]);
+    return {{"row 14 blue", WithRow(start, 14, Blue)},
+            {"row 10 black", WithRow(start, 10, Black)},
+            {"row 4 left out", leftOut},
+            {"rows 8 and 10 swapped", swapped}};
+}
+
+// Each code reads where it was shown, searched for and at that geometry, and a start code
+// with one row wrong, left out or swapped reads as none both ways. The top rows never read
+// as another code, and look like a band's first rows, so that a video's first frames of
+// it are searched.
+TEST(BandGeometry, ACaptureBelowOneRowACodeRowReadsEachCodeAndNoWrongBand)
+{
+    constexpr int Width = 160, Height = 768;
+    for (const auto &capture : ShrunkCaptures)
+        for (AVPixelFormat format : Layouts) {
+            if (format == AV_PIX_FMT_YUV420P && !capture.in420)
+                continue;
+            const double pitch = static_cast<double>(capture.shownHeight) / Height;
+            const band::BandGeometry shown{0, pitch, 0, 0};
+            auto read = [&](const PaintedBand &painted) {
+                const Frame frame = Presented(Painted(painted, Width, Height), Width, capture.shownHeight,
+                                              capture.filter, 0, 0, Width, capture.shownHeight, format);
+                media::FrameBand mapping({});
+                const band::Picture picture = mapping.Map(*frame, media::BandSearch::Anywhere);
+                const band::BandReading topRows = band::ReadBand(picture);
+                return std::tuple{topRows, band::ReadBandAnywhere(picture), band::ReadBandAt(picture, shown, topRows)};
+            };
+            const std::string name = std::string(capture.name) + ", " + av_get_pix_fmt_name(format);
+            for (Code code : AllCodes) {
+                const auto [topRows, searched, followed] = read({"code", CodeColours(code)});
+                EXPECT_TRUE(topRows.code == code || topRows.code == Code::None) << name << " read as another code";
+                EXPECT_TRUE(band::LooksStretchedFromTheTop(topRows)) << name << ", " << band::CodeName(code);
+                EXPECT_EQ(searched.code, code) << name << ", " << band::CodeName(code);
+                EXPECT_EQ(followed.code, code) << name << ", " << band::CodeName(code) << ", followed";
+                EXPECT_NEAR(searched.geometry.top, 0, TopTolerance) << name;
+                EXPECT_NEAR(searched.geometry.pitch, pitch, PitchTolerance * pitch) << name;
+            }
+            for (const PaintedBand &wrong : WrongShrunkBands()) {
+                const auto [topRows, searched, followed] = read(wrong);
+                EXPECT_EQ(topRows.code, Code::None) << name << ", " << wrong.name;
+                EXPECT_EQ(searched.code, Code::None) << name << ", " << wrong.name;
+                EXPECT_EQ(followed.code, Code::None) << name << ", " << wrong.name << ", followed";
+            }
+        }
+}
+
+// Two scalers, as a host stretching its 640x360 surface over a 1024x768 screen and a capture
+// scaling the screen to 720 or 1080 rows draw the band: code rows of 2 and 3 picture rows in
+// a pattern (2 to 5 at 1080 rows), blended at their edges where the capture filters. Each
+// code must read at its mean pitch, said to be uneven where its rows are; what is not a code
+// reads as none.
+enum class CodeRowsShown {
+    Uneven,
+    Even,        // nearest both ways to 720 rows: each code row 2 rows, as one scaler draws them
+    NearlyEven,  // a filtered host, shrunk a little by a filtered capture: one scaler's fit may read it
+};
+
+struct ScaledTwice {
+    const char *name;
+    int hostFilter, captureFilter;
+    int rows;  // the capture's
+    CodeRowsShown shown;
+
+    double Pitch() const { return rows / 360.0; }
+};
+
+constexpr CodeRowsShown Uneven = CodeRowsShown::Uneven, Even = CodeRowsShown::Even,
+                        NearlyEven = CodeRowsShown::NearlyEven;
+const ScaledTwice TwiceScaled[] = {
+    {"over 1024x768 nearest, then 720 rows bilinear", SWS_POINT, SWS_BILINEAR, 720, Uneven},
+    {"over 1024x768 nearest, then 1080 rows bilinear", SWS_POINT, SWS_BILINEAR, 1080, Uneven},
+    {"over 1024x768 nearest, then 720 rows nearest", SWS_POINT, SWS_POINT, 720, Even},
+    {"over 1024x768 nearest, then 1080 rows nearest", SWS_POINT, SWS_POINT, 1080, Uneven},
+    {"over 1024x768 bicubic, then 720 rows bilinear", SWS_BICUBIC, SWS_BILINEAR, 720, NearlyEven},
+    {"over 1024x768 bicubic, then 1080 rows bilinear", SWS_BICUBIC, SWS_BILINEAR, 1080, Uneven},
+    {"over 1024x768 bicubic, then 720 rows nearest", SWS_BICUBIC, SWS_POINT, 720, Uneven},
+    {"over 1024x768 bicubic, then 1080 rows nearest", SWS_BICUBIC, SWS_POINT, 1080, Uneven},
+};
+
+// `picture` scaled by FFmpeg's scaler to `height` rows with `filter`, as FFmpeg's scale filter does.
+RgbPicture RowsScaled(const RgbPicture &picture, int height, int filter)
+{
+    RgbPicture scaled(picture.width, height);
+    std::unique_ptr<SwsContext, void (*)(SwsContext *)> scaler(
+        sws_getContext(picture.width, picture.height, AV_PIX_FMT_RGB24, picture.width, height, AV_PIX_FMT_RGB24, filter,
+                       nullptr, nullptr, nullptr),
+        sws_freeContext);
+    if (!scaler)
+        return {};
+    const std::uint8_t *source[1] = {&picture.pixels[0].r};
+    const int sourceStride[1] = {picture.width * 3}, targetStride[1] = {picture.width * 3};
+    std::uint8_t *target[1] = {&scaled.pixels[0].r};
+    sws_scale(scaler.get(), source, sourceStride, 0, picture.height, target, targetStride);
+    return scaled;
+}
+
+Frame PresentedTwice(const PaintedBand &band, const ScaledTwice &p, AVPixelFormat format)
+{
+    constexpr int Width = 160;
+    const RgbPicture shown =
+        RowsScaled(RowsScaled(Painted(band, Width, 360), 768, p.hostFilter), p.rows, p.captureFilter);
+    return Presented(shown, Width, p.rows, SWS_POINT, 0, 0, Width, p.rows, format);
+}
+
+// `frame` read at `geometry`, as a video's later frames are.
+band::BandReading ReadAt(const AVFrame &frame, const band::BandGeometry &geometry)
+{
+    media::FrameBand mapping({});
+    const band::Picture picture = mapping.Map(frame, media::BandSearch::Followed);
+    return band::ReadBandAt(picture, geometry, band::ReadBand(picture));
+}
+
+// Searched for, and read again where the search found it.
+TEST(BandGeometry, ABandScaledTwiceReadsItsCodeAtAnUnevenPitch)
+{
+    constexpr double MeanPitchTolerance = 0.02;
+    std::printf("%-48s %-8s %s\n", "presentation", "layout", "code read: top/pitch");
+    for (const ScaledTwice &p : TwiceScaled)
+        for (AVPixelFormat format : Layouts) {
+            std::string line;
+            for (Code code : AllCodes) {
+                const std::string name =
+                    std::string(p.name) + ", " + av_get_pix_fmt_name(format) + ", " + band::CodeName(code);
+                const Frame frame = PresentedTwice({"code", CodeColours(code)}, p, format);
+                ASSERT_TRUE(frame) << name;
+                const band::BandReading reading = Read(*frame);
+                char cell[48];
+                std::snprintf(cell, sizeof cell, "%-9s %5.2f/%.3f%s  ", band::CodeName(reading.code),
+                              reading.geometry.top, reading.geometry.pitch,
+                              reading.geometry.UnevenPitch() ? " uneven" : "");
+                line += cell;
+                EXPECT_EQ(reading.code, code) << name;
+                if (p.shown != NearlyEven) {
+                    EXPECT_EQ(reading.geometry.UnevenPitch(), p.shown == Uneven) << name;
+                }
+                // Even rows read as every even presentation's do.
+                EXPECT_NEAR(reading.geometry.pitch, p.Pitch(),
+                            p.shown == Even ? PitchTolerance * p.Pitch() : MeanPitchTolerance)
+                    << name;
+                const band::BandReading followed = ReadAt(*frame, reading.geometry);
+                EXPECT_EQ(followed.code, code) << name << ", followed";
+                EXPECT_EQ(followed.geometry.UnevenPitch(), reading.geometry.UnevenPitch()) << name << ", followed";
+            }
+            std::printf("%-48s %-8s %s\n", p.name, av_get_pix_fmt_name(format), line.c_str());
+        }
+}
+
+// Each presentation in one of the layouts in turn, to keep the test quick: searched for, and
+// read where the start code was found, alone and as one followed geometry's frames (each as
+// it reads alone, the start code again last).
+TEST(BandGeometry, WhatIsNotACodeReadsAsNoneScaledTwice)
+{
+    int turn = 0;
+    for (const ScaledTwice &p : TwiceScaled) {
+        const AVPixelFormat format = Layouts[turn++ % std::size(Layouts)];
+        const Frame code = PresentedTwice({"start", CodeColours(Code::Start)}, p, format);
+        ASSERT_TRUE(code);
+        const band::BandGeometry found = Read(*code).geometry;
+        band::FollowedGeometry followed(found);
+        auto follow = [&](const AVFrame &frame, const std::string &name) {
+            media::FrameBand mapping({});
+            const band::Picture picture = mapping.Map(frame, media::BandSearch::Followed);
+            const band::BandReading top = band::ReadBand(picture);
+            const band::BandReading reading = followed.Read(picture, top);
+            ExpectSameReading(reading, band::ReadBandAt(picture, found, top), name + ", followed");
+            return reading.code;
+        };
+        for (const PaintedBand &negative : Negatives()) {
+            const std::string name = std::string(p.name) + ", " + av_get_pix_fmt_name(format) + ", " + negative.name;
+            const Frame frame = PresentedTwice(negative, p, format);
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(Read(*frame).code, Code::None) << name;
+            EXPECT_EQ(follow(*frame, name), Code::None) << name << ", followed";
+        }
+        EXPECT_EQ(follow(*code, p.name), Code::Start) << p.name << ", followed";
     }
 }
 
@@ -520,7 +726,7 @@ TEST(BandGeometry, ALossyRecordingOfAScaledBandReadsItsCode)
                 ASSERT_TRUE(frame) << name;
                 const LossyReading reading = ReadLossy(*frame, p);
                 for (const band::BandReading *read : {&reading.searched, &reading.followed}) {
-                    if (p.Pitch() >= 1 && setting.mustRead)
+                    if (p.Pitch() >= MinPitchRead && setting.mustRead)
                         EXPECT_EQ(read->code, code) << name << (read == &reading.followed ? ", followed" : "");
                     else
                         EXPECT_TRUE(read->code == code || read->code == Code::None) << name << " read as another code";

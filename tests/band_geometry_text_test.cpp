@@ -60,6 +60,10 @@ TEST(BandGeometryText, NamesEachPresentationAndNothingAtTheTopRows)
          {0, 2, 0, 0, BandField::Bottom},
          "row 0.00, 2.00 px/row",
          "2.00 pixels a row from row 0, from one field of an interlaced picture (the bottom field)"},
+        {"stretched unevenly by two scalers",
+         {0, 2, 0, 0, BandField::Whole, {720.0 / 768, band::Kernel::Nearest, {}}},
+         "row 0.00, 2.00 px/row (uneven)",
+         "2.00 pixels a row (uneven) from row 0"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(AtTheTopRows(c.at), c.where == nullptr) << c.what;

@@ -371,6 +371,23 @@ Frame StretchedTwice(Frame rgb)
     return rgb;
 }
 
+// 8-bit 4:2:0 video levels expanded to full range, as a capture path does before a player
+// that takes them for video levels and expands them again.
+Frame ExpandedToFullRange(Frame ycbcr)
+{
+    for (int c = 0; ycbcr && c < 3; ++c) {
+        const int across = c == 0 ? Width : Width / 2, down = c == 0 ? Height : Height / 2;
+        const double zero = c == 0 ? 16 : 128, span = c == 0 ? 219 : 224, to = c == 0 ? 0 : 128;
+        for (int y = 0; y < down; ++y) {
+            std::uint8_t *line = ycbcr->data[c] + y * ycbcr->linesize[c];
+            for (int x = 0; x < across; ++x)
+                line[x] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(to + (line[x] - zero) * 255 / span, 0.0, 255.0)));
+        }
+    }
+    return ycbcr;
+}
+
 // A picture as it reaches the decoder by a path that loses or misstates something, with
 // the levels it was made with and those its tags claim.
 struct Presentation {
@@ -460,14 +477,24 @@ std::vector<Presentation> EveryPresentation()
                                              return toRgb(picture, {made.colourspace, false});
                                          },
                                          made, made, true, false, band::SampleLevels::Limited});
-            // A display's stretch of full-range RGB as if it were video levels. The stop through
-            // the full-chroma conversion, stretched, reads as none: its last rows, clipped twice,
-            // keep too little to tell their luma.
-            if ((filter.flags & SWS_FULL_CHR_H_INT) == 0)
-                presentations.push_back(
-                    {name + ", " + filter.name + ", stretched twice",
-                     [=](const RgbPicture &picture) { return StretchedTwice(toRgb(picture, made)); }, made, made, true,
-                     false, band::SampleLevels::StretchedTwice});
+            // Levels expanded twice, through the full-chroma conversion, read the stop as none: its
+            // last rows, clipped twice, keep too little to tell their luma.
+            if ((filter.flags & SWS_FULL_CHR_H_INT) != 0)
+                continue;
+            // A display's stretch of full-range RGB as if it were video levels.
+            presentations.push_back({name + ", " + filter.name + ", stretched twice",
+                                     [=](const RgbPicture &picture) { return StretchedTwice(toRgb(picture, made)); },
+                                     made, made, true, false, band::SampleLevels::StretchedTwice});
+            // Video levels expanded to full range by a capture path, then again by a player's
+            // conversion to RGB.
+            if (made.limited)
+                presentations.push_back({name + ", " + filter.name + ", expanded twice",
+                                         [=](const RgbPicture &picture) {
+                                             const Frame full =
+                                                 ExpandedToFullRange(Convert(picture, AV_PIX_FMT_YUV420P, made));
+                                             return full ? ToRgb(*full, filter.flags, made) : nullptr;
+                                         },
+                                         made, made, true, false, band::SampleLevels::StretchedTwice});
         }
     return presentations;
 }

@@ -3,7 +3,7 @@
 #   tests/pavscan_json_output.sh PAVSCAN WORKDIR
 # A video with a code at the top rows and --expect, the same band stretched twice as tall
 # (read away from the top rows), a still picture, and inputs that read no code, each for
-# its own reason.
+# its own reason; every frame's record; a live input.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 pavscan="${1:?usage: pavscan_json_output.sh PAVSCAN WORKDIR}"
@@ -23,18 +23,27 @@ ff -f lavfi -i "color=c=gray:s=64x32:r=30:d=1" -c:v ffv1 "$work/plain.mkv"
 ff -f lavfi -i "color=c=gray:s=64x32,format=rgb24$(band_rows 1 start),drawbox=x=0:y=14:w=iw:h=1:t=fill:color=blue" \
   -frames:v 1 "$work/blue.png"
 
-# held NAME: NAME.jsonl as the document says.
+# held FILE: pavscan's JSON Lines in FILE as the document says.
 held() {
-  cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$work/$1.jsonl" -P "$here/json_lines_check.cmake"
+  cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$1" -P "$here/json_lines_check.cmake"
 }
 # check NAME ARGUMENTS...: pavscan's output for ARGUMENTS (its status aside) as the document says.
 check() {
   local name=$1
   shift
   "$pavscan" --json "$@" >"$work/$name.jsonl" || [ $? -eq 1 ]
-  held "$name"
+  held "$work/$name.jsonl"
 }
 check top --expect start,stop:500 "$work/top.mkv"
+# Every frame's record, in a file and among the sightings on standard output.
+check top_frames --frames "$work/top_records.jsonl" "$work/top.mkv"
+held "$work/top_records.jsonl"
+check frames_stream --frames - "$work/stretched.mkv"
+# A live input, paced as a device gives its frames: its sightings and frames have a wall clock.
+live="color=c=gray:s=64x32:r=30:d=1,format=rgb24$(band_rows 'between(t,0.3,0.6)' start),realtime"
+check live --frames "$work/live_records.jsonl" --format lavfi "$live"
+held "$work/live_records.jsonl"
+grep -q '"wall_clock":' "$work/live.jsonl" || { echo "no wall_clock in $work/live.jsonl" >&2; exit 1; }
 check expect_failed --expect stop "$work/top.mkv"
 check stretched "$work/stretched.mkv"
 check still "$work/still.png"
@@ -48,7 +57,7 @@ status=0
 "$pavscan" --json --expect start,stop:500 "$work/top.mkv" "$work/plain.mkv" "$work/still.png" "$work/unreadable.mkv" \
   >"$work/several.jsonl" 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || { echo "several files: exit status $status, not 2" >&2; exit 1; }
-held several
+held "$work/several.jsonl"
 
 # The checker itself: each of these lines, from a good one by one fault, must be refused.
 good='{"kind":"summary","code_count":1,"codes":["start"],"transitions":0,"frames":1,"duration_s":0.0400,"away_from_top":null,"reason":null}'
@@ -72,4 +81,4 @@ for fault in "${faults[@]}"; do
   fi
 done
 printf '%s\n' "$good" >"$work/good.jsonl"
-cmake -DDOC="$here/../docs/json.md" -DTOOL=pavscan -DOUTPUT="$work/good.jsonl" -P "$here/json_lines_check.cmake"
+held "$work/good.jsonl"

@@ -1,9 +1,13 @@
 // Running the pavscan program from a test, and the files it reads and writes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <ios>
 #include <string>
 #include <vector>
+
+#include "band_facts.h"
 
 struct PavscanRun {
     int exitStatus;
@@ -32,3 +36,17 @@ int RunCommand(const std::string &command);
 // CRLF line ends read as '\n'.
 std::string Contents(const std::string &path, std::ios::openmode mode = std::ios::in);
 void WriteFile(const std::string &path, const std::string &bytes);
+
+// An RGB24 picture, as ffmpeg decodes a PNG to raw bytes.
+struct RawPicture {
+    std::string bytes;
+    int width;
+
+    band::Rgb At(int x, int y) const
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
+                static_cast<std::uint8_t>(bytes[at + 2])};
+    }
+    int height() const { return static_cast<int>(bytes.size() / 3 / width); }
+};

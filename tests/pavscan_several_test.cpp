@@ -145,6 +145,10 @@ TEST(PavscanSeveral, RefusesWhatNamesOneInputsPlaceOrOutput)
     } misuses[] = {
         {"--strip strip.png a.mkv b.mkv",
          "pavscan: --strip draws one input's band: give it one FILE, not several or a folder"},
+        {"--frames frames.csv a.mkv b.mkv",
+         "pavscan: --frames records one input's frames: give it one FILE, not several or a folder"},
+        {"--report report.html .",
+         "pavscan: --report draws one input's timeline: give it one FILE, not several or a folder"},
         {"--format lavfi a b",
          "pavscan: --format reads one input (a device, a URL, a graph); several inputs, or a "
          "folder, are files, read without it"},
@@ -156,6 +160,24 @@ TEST(PavscanSeveral, RefusesWhatNamesOneInputsPlaceOrOutput)
         EXPECT_EQ(run.err, std::string(m.err) + " (pavscan --help for usage)\n") << m.arguments;
         EXPECT_EQ(run.out, "") << m.arguments;
     }
+}
+
+// What hands a read its one input is a file in memory that only the pavscan reading several
+// makes: the same words in a file on descriptor 3 turn a plain run into nothing else.
+TEST(PavscanSeveral, OnlyItsOwnPavscanCanHandARunItsInput)
+{
+    const std::string folder = "pavscan_several_handed";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    MakeRecording(folder + "/good.mkv", "start", "stop");
+    MakeRecording(folder + "/other.mkv", "stop", "start");
+    using namespace std::string_literals;
+    WriteFile(folder + "/share", folder + "/other.mkv\0"s + "0\0"s + "1048576\0"s);
+    const PavscanRun plain = Pavscan(folder + "/good.mkv", "pavscan_several_plain");
+    const PavscanRun handed = Pavscan(folder + "/good.mkv 3<" + folder + "/share", "pavscan_several_handed");
+    EXPECT_EQ(handed.exitStatus, 0) << handed.err;
+    EXPECT_EQ(handed.out, plain.out);
+    EXPECT_NE(handed.out.find("codes (start, stop)"), std::string::npos) << handed.out;
 }
 
 }  // namespace

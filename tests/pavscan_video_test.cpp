@@ -175,7 +175,7 @@ TEST(PavscanVideo, JsonLinesCarryEveryFieldOfEachSightingAndTheSummary)
     EXPECT_EQ(lines[0].back(), '}');
     // Read at the picture's own top rows, and said so; a transition has no geometry.
     EXPECT_NE(lines[0].find(",\"geometry\":{\"top\":0.0000,\"pitch\":1.0000,\"left\":0,\"right\":null,"
-                            "\"field\":\"whole\"}}"),
+                            "\"field\":\"whole\",\"uneven\":false}}"),
               std::string::npos)
         << lines[0];
     EXPECT_EQ(lines[1].rfind("{\"kind\":\"closing_fill\",\"code\":null,", 0), 0u) << lines[1];
@@ -265,19 +265,6 @@ TEST(PavscanVideo, FramesHandedOnOneAtATimeReadAsQueuedOnesDo)
     EXPECT_EQ(Lines(handed.out).size(), 31u) << handed.out;
     EXPECT_EQ(handed.out, queued.out);
 }
-
-// One pixel of an RGB24 picture as ffmpeg decodes `png` to raw bytes.
-struct RawPicture {
-    std::string bytes;
-    int width;
-
-    Rgb At(int x, int y) const
-    {
-        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
-                static_cast<std::uint8_t>(bytes[at + 2])};
-    }
-};
 
 bool operator==(Rgb a, Rgb b)
 {
@@ -501,7 +488,8 @@ void ExpectGeometryNamed(const StretchedCase &c, const PavscanRun &run, const Pa
         }
         EXPECT_NEAR(NumberAfter(objects[i], "{\"top\":"), 0, 0.1) << objects[i];
         EXPECT_NEAR(NumberAfter(objects[i], ",\"pitch\":"), c.pitch, PitchTolerance) << objects[i];
-        EXPECT_NE(objects[i].find(",\"left\":0,\"right\":null,\"field\":\"whole\"}}", geometry), std::string::npos)
+        EXPECT_NE(objects[i].find(",\"left\":0,\"right\":null,\"field\":\"whole\",\"uneven\":false}}", geometry),
+                  std::string::npos)
             << objects[i];
     }
     const std::string &last = objects.back();

@@ -93,7 +93,7 @@ std::vector<const Negative *> NegativesFor(const Presentation &presentation)
 {
     std::vector<const Negative *> chosen;
     for (const Negative &negative : Negatives())
-        if ((negative.notACode != NotACode::Losslessly || !IsLossy(presentation)) &&
+        if ((negative.notACode != NotACode::Losslessly || !presentation.encoding.lossy) &&
             (negative.notACode != NotACode::AmidThePicture || presentation.background == Background::Moving) &&
             (negative.notACode != NotACode::WithBothFields || !presentation.singleFields))
             chosen.push_back(&negative);
@@ -108,8 +108,9 @@ Judged Judge(const Presentation &presentation, const Recording &recording, const
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
     const std::string filters = *presentation.filters == '\0' ? "" : "-vf " + ShellQuoted(presentation.filters) + " ";
-    if (!Encode(recording, filters + presentation.encoding + " " + ShellQuoted(file)))
-        return {Outcome::Failed, "ffmpeg could not make " + file + " with " + filters + presentation.encoding, "", ""};
+    const std::string encoding = presentation.encoding.options;
+    if (!Encode(recording, filters + encoding + " " + ShellQuoted(file)))
+        return {Outcome::Failed, "ffmpeg could not make " + file + " with " + filters + encoding, "", ""};
 
     const bool codes = recording.negatives.empty();
     const std::string arguments = (codes ? "--expect " + ScenarioExpectation() + " " : std::string()) +

@@ -2,10 +2,12 @@
 // a row, then what each family reads. Run by scripts/presentations.sh, not by the tests.
 //
 //   presentation_matrix [--size WxH] [--jobs N] [--only TEXT] [--details]
+//   presentation_matrix --markdown
 //
 // --details prints each row's filters and encoding, and pavscan's output for every row
 // that does not read all its codes; a wrong code or a failure is always printed.
 // Exit status 0 when nothing read a wrong code and every row marked as reading reads.
+// --markdown prints the table itself, nothing made or read: docs/recording.md shows it.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -38,6 +40,7 @@ struct Options {
     int jobs = std::max(1u, std::thread::hardware_concurrency() / 2);
     std::string only;
     bool details = false;
+    bool markdown = false;
 };
 
 bool Parse(int argc, char **argv, Options &options)
@@ -46,6 +49,8 @@ bool Parse(int argc, char **argv, Options &options)
         const std::string key = argv[i], value = i + 1 < argc ? argv[i + 1] : "";
         if (key == "--details")
             options.details = true;
+        else if (key == "--markdown")
+            options.markdown = true;
         else if (key == "--size" && std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) == 2)
             ++i;
         else if (key == "--jobs" && (options.jobs = std::atoi(value.c_str())) > 0)
@@ -71,6 +76,22 @@ void RunAll(std::vector<Job> &jobs, int threads, const std::string &folder)
         worker.join();
 }
 
+// Each row as the table states it: where the band must read, how the path coded it, and
+// whether every code must read and does with today's decoder.
+void PrintMarkdown()
+{
+    std::printf("| Family | Presentation | Coded as | Band read at | Must read | Reads now |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const Presentation &shown : presentation::Presentations()) {
+        char band[48] = "not judged";
+        if (shown.pitch != 0)
+            std::snprintf(band, sizeof band, "row %g, %.2f px a row", shown.top, shown.pitch);
+        const bool every = shown.demand == Demand::EveryCode;
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", shown.family, shown.name, shown.encoding.name, band,
+                    every ? "every code" : "best effort", every ? (shown.reads ? "yes" : "not yet") : "-");
+    }
+}
+
 struct Tally {
     int rows = 0;
     std::map<Outcome, int> codes;
@@ -83,8 +104,14 @@ int main(int argc, char **argv)
 {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: presentation_matrix [--size WxH] [--jobs N] [--only TEXT] [--details]\n");
+        std::fprintf(stderr,
+                     "usage: presentation_matrix [--size WxH] [--jobs N] [--only TEXT] [--details]\n"
+                     "       presentation_matrix --markdown\n");
         return 2;
+    }
+    if (options.markdown) {
+        PrintMarkdown();
+        return 0;
     }
     const TemporaryFolder folder("pavscan_matrix");
     std::vector<Job> jobs;
@@ -101,7 +128,7 @@ int main(int argc, char **argv)
     RunAll(jobs, options.jobs, folder.path());
 
     std::printf("%dx%d at %d fps, %zu recordings\n\n", options.width, options.height, presentation::Rate, jobs.size());
-    std::printf("%-22s %-44s %-6s %-7s %-8s %-14s %s\n", "family", "presentation", "demand", "marked", "codes",
+    std::printf("%-28s %-48s %-6s %-7s %-8s %-14s %s\n", "family", "presentation", "demand", "marked", "codes",
                 "wrong bands", "read at");
     std::map<std::string, Tally> families;
     std::vector<std::string> order;
@@ -112,12 +139,12 @@ int main(int argc, char **argv)
         const Presentation &shown = *codes.shown;
         const bool wrong = negatives.judged.outcome != Outcome::None;
         const bool every = shown.demand == Demand::EveryCode;
-        std::printf("%-22s %-44s %-6s %-7s %-8s %-14s %s\n", shown.family, shown.name, every ? "every" : "best",
+        std::printf("%-28s %-48s %-6s %-7s %-8s %-14s %s\n", shown.family, shown.name, every ? "every" : "best",
                     every ? (shown.reads ? "reads" : "not yet") : "-", presentation::OutcomeName(codes.judged.outcome),
                     presentation::OutcomeName(negatives.judged.outcome), codes.judged.geometry.c_str());
         if (options.details)
             std::printf("  made by: %s%s%s %s\n", *shown.filters ? "-vf '" : "", shown.filters,
-                        *shown.filters ? "'" : "no filter,", shown.encoding);
+                        *shown.filters ? "'" : "no filter,", shown.encoding.options);
         if (!codes.judged.misplaced.empty())
             std::printf("  misplaced: %s\n", codes.judged.misplaced.c_str());
         const Outcome outcome = codes.judged.outcome;
@@ -135,11 +162,11 @@ int main(int argc, char **argv)
         tally.negativesWrong += wrong;
     }
 
-    std::printf("\n%-22s %5s %6s %8s %5s %6s %7s  %s\n", "family", "rows", "reads", "partial", "none", "wrong",
+    std::printf("\n%-28s %5s %6s %8s %5s %6s %7s  %s\n", "family", "rows", "reads", "partial", "none", "wrong",
                 "failed", "wrong bands read as a code");
     for (const std::string &family : order) {
         Tally &tally = families[family];
-        std::printf("%-22s %5d %6d %8d %5d %6d %7d  %d of %d\n", family.c_str(), tally.rows,
+        std::printf("%-28s %5d %6d %8d %5d %6d %7d  %d of %d\n", family.c_str(), tally.rows,
                     tally.codes[Outcome::Reads], tally.codes[Outcome::Partial], tally.codes[Outcome::None],
                     tally.codes[Outcome::Wrong], tally.codes[Outcome::Failed], tally.negativesWrong, tally.rows);
     }

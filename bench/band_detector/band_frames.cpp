@@ -25,16 +25,29 @@ const std::array<Colour, Rows> StartRows = [] {
     return rows;
 }();
 
+Colour CodeRow(int row)
+{
+    return row < 0 ? StartRows[0] : row < Rows ? StartRows[row] : Colour{0, 0, 0};
+}
+
 // Picture row `row` with each code row `pitch` rows tall: the two code rows about its
-// centre mixed linearly, as a bilinear scaler enlarges, the first row repeated above the
-// band and black below it. At pitch 1 each row is its code row exactly.
+// centre mixed linearly, as a bilinear scaler enlarges, or, below one row a code row, each
+// code row by its share of the picture row, as area averaging shrinks; the first row
+// repeated above the band and black below it. At pitch 1 each row is its code row exactly.
 Colour DrawnRow(int row, double pitch)
 {
+    if (pitch < 1) {
+        Colour mixed{0, 0, 0};
+        for (int k = static_cast<int>(std::floor(row / pitch)); k * pitch < row + 1; ++k) {
+            const double share = std::min((k + 1) * pitch, row + 1.0) - std::max(k * pitch, static_cast<double>(row));
+            mixed = {mixed.r + share * CodeRow(k).r, mixed.g + share * CodeRow(k).g, mixed.b + share * CodeRow(k).b};
+        }
+        return mixed;
+    }
     const double source = (row + 0.5) / pitch - 0.5;
     const int above = static_cast<int>(std::floor(source));
     const double share = source - above;
-    auto codeRow = [](int r) { return r < 0 ? StartRows[0] : r < Rows ? StartRows[r] : Colour{0, 0, 0}; };
-    const Colour a = codeRow(above), b = codeRow(above + 1);
+    const Colour a = CodeRow(above), b = CodeRow(above + 1);
     return {a.r + (b.r - a.r) * share, a.g + (b.g - a.g) * share, a.b + (b.b - a.b) * share};
 }
 

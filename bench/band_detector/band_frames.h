@@ -22,8 +22,8 @@ int RowsCompared(double pitch);
 const char *LayoutName(BandLayout layout);
 
 // Each code row `pitch` picture rows tall from row 0 (1: the plug-in's own 16 rows; more:
-// blended by a bilinear scaler, black below, as many rows as a reading about that geometry
-// compares). Y'CbCr is studio-range BT.709, each 4:2:0 chroma sample the mean of the two
+// blended by a bilinear scaler; less: by area averaging; black below, as many rows as a
+// reading about that geometry compares). Y'CbCr is studio-range BT.709, each 4:2:0 chroma sample the mean of the two
 // rows it serves; the picture says `matrix` and `range`. `noise`: each sample up to that
 // many 8-bit levels off, as lossy coding leaves it.
 BandFrame MakeBand(BandLayout layout, int width, double pitch, band::Matrix matrix, band::Range range, int noise = 0);

@@ -44,7 +44,7 @@ const Case ScaledCases[] = {
     {"nv12 BT.709 limited", BandLayout::Nv12, band::Matrix::Bt709, band::Range::Limited},
 };
 constexpr int Widths[] = {1920, 3840};
-constexpr double Pitches[] = {1.5, 2.13};
+constexpr double Pitches[] = {0.94, 1.5, 2.13};
 
 // Every frame fed showed the band: one start code, still open at the end.
 bool SawOneStartCode(band::Detector &detector, long fed)
@@ -169,7 +169,8 @@ void PrintGeometryRow(const std::string &name, double pitch, int width, int rows
 bool PrintKnownGeometry()
 {
     std::printf(
-        "\nAt a known geometry (a bilinear stretch from row 0): ReadBand + the band read there per frame beside "
+        "\nAt a known geometry (a bilinear stretch or an area-averaged shrink from row 0): ReadBand + the band read "
+        "there per frame beside "
         "a copy of the rows it compares, us (median of %d samples of %d frames); goal: within %.0fx of the "
         "copy\n",
         GeometrySamples, GeometryFrames, GoalRatio);

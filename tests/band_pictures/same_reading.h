@@ -16,6 +16,9 @@ inline void ExpectSameReading(const band::BandReading &a, const band::BandReadin
     EXPECT_EQ(a.geometry.pitch, b.geometry.pitch) << name;
     EXPECT_EQ(a.geometry.left, b.geometry.left) << name;
     EXPECT_EQ(a.geometry.right, b.geometry.right) << name;
+    EXPECT_EQ(a.geometry.screen.pitch, b.geometry.screen.pitch) << name;
+    EXPECT_EQ(a.geometry.screen.host, b.geometry.screen.host) << name;
+    EXPECT_EQ(a.geometry.screen.firstRows, b.geometry.screen.firstRows) << name;
     ASSERT_EQ(a.rows.size(), b.rows.size()) << name;
     for (std::size_t row = 0; row < a.rows.size(); ++row) {
         EXPECT_EQ(a.rows[row].measured, b.rows[row].measured) << name << ", row " << row;

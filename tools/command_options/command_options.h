@@ -110,7 +110,7 @@ std::string OptionsHelp(const Option<Settings> (&table)[Count])
 // "pavhost: PROBLEM (pavhost --help for usage)"
 std::string MisuseLine(const char *tool, const std::string &problem);
 
-// "pavhost (PavLum_DD7) 1.2.0": the project's version, the plug-in's own.
+// "pavhost (PavLum_DD7) 1.3.0": the project's version, the plug-in's own.
 std::string VersionLine(const char *tool);
 
 }  // namespace command_options

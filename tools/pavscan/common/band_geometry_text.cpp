@@ -33,6 +33,12 @@ std::string Columns(const band::BandGeometry &at, const char *to)
                          : "columns " + std::to_string(at.left) + to + std::to_string(at.right - 1);
 }
 
+// " (uneven)" where two scalers left the code rows uneven, the pitch their mean.
+std::string Uneven(const band::BandGeometry &at)
+{
+    return at.UnevenPitch() ? " (uneven)" : "";
+}
+
 std::string Joined(const std::vector<std::string> &parts)
 {
     std::string text;
@@ -50,8 +56,8 @@ std::string WhereTheBandWas(const band::BandGeometry &at)
     // Unscaled to the search's precision and at the top, yet not read there: the numbers
     // are all there is to say.
     const bool onlyTheFit = !scaled && !belowBar && !Narrowed(at) && at.field == band::BandField::Whole;
-    if (scaled || onlyTheFit)
-        parts.push_back(Decimal(at.pitch, 2) + " pixels a row from row " + RowNumber(at.top));
+    if (scaled || onlyTheFit || at.UnevenPitch())
+        parts.push_back(Decimal(at.pitch, 2) + " pixels a row" + Uneven(at) + " from row " + RowNumber(at.top));
     else if (belowBar)
         parts.push_back("below a bar, from row " + RowNumber(at.top));
     if (Narrowed(at))
@@ -90,7 +96,7 @@ band::BandGeometry Reported(const band::BandGeometry &at)
 
 std::string CompactGeometry(const band::BandGeometry &at)
 {
-    std::string text = "row " + Decimal(at.top, 2) + ", " + Decimal(at.pitch, 2) + " px/row";
+    std::string text = "row " + Decimal(at.top, 2) + ", " + Decimal(at.pitch, 2) + " px/row" + Uneven(at);
     if (Narrowed(at))
         text += ", " + Columns(at, "-");
     return text;

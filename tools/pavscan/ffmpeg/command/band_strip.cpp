@@ -1,17 +1,14 @@
 #include "band_strip.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "av_error_text.h"
 #include "av_handles.h"
 #include "reading_colour.h"
+#include "whole_file.h"
 
 namespace {
 
-constexpr int RowHeight = 8;
 // Rows a small picture does not have.
 constexpr band::Rgb Missing{128, 128, 128};
 
@@ -26,7 +23,7 @@ void Paint(const std::vector<BandStrip::Column> &columns, AVFrame &frame)
     for (int y = 0; y < frame.height; ++y) {
         std::uint8_t *line = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
         for (const auto &column : columns) {
-            const band::Rgb colour = column[y / RowHeight];
+            const band::Rgb colour = column[y / StripRowHeight];
             *line++ = colour.r;
             *line++ = colour.g;
             *line++ = colour.b;
@@ -43,7 +40,7 @@ media::PacketHandle EncodePng(const std::vector<BandStrip::Column> &columns)
     if (png == nullptr || !encoder || !frame || !packet)
         throw std::runtime_error("FFmpeg has no PNG encoder");
     encoder->width = static_cast<int>(columns.size());
-    encoder->height = band::BandRows * RowHeight;
+    encoder->height = band::BandRows * StripRowHeight;
     encoder->pix_fmt = AV_PIX_FMT_RGB24;
     encoder->time_base = {1, 1};
     Check(avcodec_open2(encoder.get(), png, nullptr), "encoder");
@@ -61,27 +58,30 @@ media::PacketHandle EncodePng(const std::vector<BandStrip::Column> &columns)
 
 }  // namespace
 
-void BandStrip::Add(const band::BandReading &reading)
+BandStrip::Column BandStrip::ColumnOf(const band::BandReading &reading)
 {
-    if (static_cast<long>(columns_.size()) >= maxColumns_)
-        return;
     Column column;
     column.fill(Missing);
     for (std::size_t row = 0; row < reading.rows.size() && row < column.size(); ++row)
         column[row] = RowColour(reading, reading.rows[row]);
-    columns_.push_back(column);
+    return column;
+}
+
+void BandStrip::Add(const band::BandReading &reading)
+{
+    if (static_cast<long>(columns_.size()) < maxColumns_)
+        columns_.push_back(ColumnOf(reading));
+}
+
+std::string StripPng(const std::vector<BandStrip::Column> &columns)
+{
+    const media::PacketHandle packet = EncodePng(columns);
+    return std::string(reinterpret_cast<const char *>(packet->data), static_cast<std::size_t>(packet->size));
 }
 
 void BandStrip::WritePng(const std::string &path) const
 {
     if (columns_.empty())
         throw std::runtime_error("no frame to show");
-    const media::PacketHandle packet = EncodePng(columns_);
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        throw std::runtime_error(std::string("cannot write: ") + std::strerror(errno));
-    const bool written = std::fwrite(packet->data, 1, packet->size, file) == static_cast<std::size_t>(packet->size);
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written)
-        throw std::runtime_error(std::string("cannot write: ") + std::strerror(written ? errno : writeError));
+    WriteWholeFile(path, StripPng(columns_));
 }

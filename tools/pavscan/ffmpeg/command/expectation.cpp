@@ -1,5 +1,6 @@
 #include "expectation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -82,25 +83,42 @@ std::vector<ExpectedCode> ParseExpectation(const std::string &list)
     }
 }
 
-std::string FirstDifference(const std::vector<ExpectedCode> &expected, const std::vector<band::Sighting> &firstCodes,
-                            long codeCount, double allowance)
+std::vector<CodeComparison> CompareCodes(const std::vector<ExpectedCode> &expected,
+                                         const std::vector<band::Sighting> &firstCodes, long codeCount,
+                                         double allowance)
 {
-    for (std::size_t i = 0; i < expected.size() && i < firstCodes.size(); ++i) {
+    std::vector<CodeComparison> compared;
+    const auto wanted = static_cast<long>(expected.size());
+    const auto paired = std::min(wanted, static_cast<long>(firstCodes.size()));
+    for (long i = 0; i < paired; ++i) {
         const band::Sighting &seen = firstCodes[i];
         const std::string which = "sighting " + std::to_string(i + 1) + ": ";
         if (seen.code != expected[i].code)
-            return which + "saw " + band::CodeName(seen.code) + " at " + Seconds(seen.start) + ", expected " +
-                expected[i].text;
-        if (!HeldAsExpected(expected[i], seen.duration, allowance))
-            return which + band::CodeName(seen.code) + " held " + Seconds(seen.duration) + ", expected " +
-                HoldsText(expected[i].holds) + " within " + Seconds(allowance);
+            compared.push_back({CodeComparison::OtherCode, i, i,
+                                which + "saw " + band::CodeName(seen.code) + " at " + Seconds(seen.start) +
+                                    ", expected " + expected[i].text});
+        else if (!HeldAsExpected(expected[i], seen.duration, allowance))
+            compared.push_back({CodeComparison::OtherHold, i, i,
+                                which + band::CodeName(seen.code) + " held " + Seconds(seen.duration) + ", expected " +
+                                    HoldsText(expected[i].holds) + " within " + Seconds(allowance)});
+        else
+            compared.push_back({CodeComparison::Matched, i, i, ""});
     }
-    const auto wanted = static_cast<long>(expected.size());
     const std::string counts = "expected " + Counted(wanted, "code") + ", saw " + std::to_string(codeCount) + ": ";
-    if (codeCount < wanted)
-        return counts + "missing " + expected[codeCount].text;
-    if (codeCount > wanted)
-        return counts + "extra " + band::CodeName(firstCodes[expected.size()].code) + " at " +
-            Seconds(firstCodes[expected.size()].start);
+    for (long i = codeCount; i < wanted; ++i)
+        compared.push_back({CodeComparison::Missing, i, -1, counts + "missing " + expected[i].text});
+    for (long i = wanted; i < static_cast<long>(firstCodes.size()); ++i)
+        compared.push_back(
+            {CodeComparison::Extra, -1, i,
+             counts + "extra " + band::CodeName(firstCodes[i].code) + " at " + Seconds(firstCodes[i].start)});
+    return compared;
+}
+
+std::string FirstDifference(const std::vector<ExpectedCode> &expected, const std::vector<band::Sighting> &firstCodes,
+                            long codeCount, double allowance)
+{
+    for (const CodeComparison &compared : CompareCodes(expected, firstCodes, codeCount, allowance))
+        if (compared.outcome != CodeComparison::Matched)
+            return compared.difference;
     return "";
 }

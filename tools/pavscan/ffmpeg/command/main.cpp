@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "command_options.h"
+#include "frame_log.h"
 #include "media_input.h"
 #include "memory_budget.h"
 #include "scan_jobs.h"
@@ -63,7 +65,13 @@ int ScanOne(const ScanOptions &options)
     StopOnInterrupt();
     try {
         media::MediaInput input(options.input, options.settings);
-        return AfterWritingOut(RunScan(input, options));
+        std::optional<FrameLog> frameLog;
+        if (!options.framesPath.empty())
+            frameLog.emplace(options.framesPath, options.input);
+        return AfterWritingOut(RunScan(input, options, frameLog ? &*frameLog : nullptr));
+    } catch (const FrameLogFailure &failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return Unreadable;
     } catch (const media::InputError &error) {
         // The reason may quote arguments too: a format's name, an option's key.
         return Unread(options, error.what(), error.failure() == pavscan::Failure::TooLarge);

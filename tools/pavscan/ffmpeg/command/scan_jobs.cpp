@@ -141,7 +141,7 @@ private:
     {
         share.input = job.listed.name;
         try {
-            job.process = std::make_unique<ScanProcess>(argv_, EnvironmentWith(share), readMask_);
+            job.process = std::make_unique<ScanProcess>(argv_, share, readMask_);
             job.state = Job::State::Running;
             ++running_;
         } catch (const std::system_error &error) {

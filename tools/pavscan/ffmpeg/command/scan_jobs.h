@@ -9,7 +9,7 @@
 // requests. Threads in one process would let one input's playlist read every other input's
 // folder and one decoder spend another's memory, and would need all of these made per
 // read. As processes, each read is the single read, to the letter, started from
-// /proc/self/exe with this command line and no shell, and told in its environment which
+// /proc/self/exe with this command line and no shell, and handed in a file in memory which
 // file it reads and its share (scan_share.h); a decoder that crashes takes its file alone.
 //
 // Memory: the budget is split. With N reads at once, each process holds itself to 1/N of

@@ -1,6 +1,7 @@
 #include "scan_options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "command_options.h"
+#include "frame_log.h"
 #include "input_limits.h"
 #include "input_list.h"
 #include "memory_budget.h"
@@ -24,7 +26,8 @@ const char UsageHead[] = "usage: pavscan [OPTIONS] FILE|FOLDER...\n"
 const char UsageVideo[] = "For a video: one line per sighting as it ends (the code, when it started and ended,\n"
                           "how many frames showed it, the weakest row margin among them; the plug-in's own\n"
                           "transitions in parentheses), then a summary. A capture runs until its input ends\n"
-                          "or Ctrl-C, which still gives the sightings, the summary and the verdict.\n"
+                          "or Ctrl-C, which still gives the sightings, the summary and the verdict; its\n"
+                          "sightings also say the wall-clock time (UTC) their first frame arrived.\n"
                           "Where a band was read other than at the picture's own 16 top rows, a still's report\n"
                           "and each code's line say where (its top row, pixels a code row, columns, field: the\n"
                           "first clear frame's, for a run of frames), and the summary says that a device\n"
@@ -111,13 +114,17 @@ std::string WritablePath(const std::string &option, const char *path)
     return path;
 }
 
-double Number(const std::string &option, const char *text)
+// --tolerance: milliseconds, or any.
+double ToleranceNamed(const char *text)
 {
+    if (std::strcmp(text, "any") == 0)
+        return AnyHold;
     char *end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(value >= 0))
-        throw std::invalid_argument(option + " takes a number of 0 or more, not '" + text + "'");
-    return value;
+    const double millis = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(millis >= 0) || std::isinf(millis))
+        throw std::invalid_argument(std::string("--tolerance takes milliseconds (0 or more) or any, not '") + text +
+                                    "'");
+    return millis / 1000;
 }
 
 std::pair<std::string, std::string> KeyValue(const char *text)
@@ -203,10 +210,11 @@ const Option<CommandLine> Options[] = {
      "start,stop:500,interlace,stop:1500: start and interlace\n"
      "hold 1500 ms, a bare stop 500 or 1500 ms",
      [](CommandLine &line, const char *value) { line.options.expected = ParseExpectation(value); }},
-    {"--tolerance", "MS",
+    {"--tolerance", "MS|any",
      "how far a hold may stray beyond one frame period\n"
-     "(default 100 ms)",
-     [](CommandLine &line, const char *value) { line.options.tolerance = Number("--tolerance", value) / 1000; }},
+     "(default 100 ms); any: the codes' order alone, holds\n"
+     "not judged",
+     [](CommandLine &line, const char *value) { line.options.tolerance = ToleranceNamed(value); }},
     {"--jobs", "N",
      "with several inputs, how many are read at once, 0 to 64;\n"
      "0, the default, one a processor. Each read takes an even\n"
@@ -220,7 +228,48 @@ const Option<CommandLine> Options[] = {
      "the first 100000 frames, each row 8 pixels tall in the\n"
      "colour it matched (or as measured, where none matched)",
      [](CommandLine &line, const char *value) { line.options.stripPath = WritablePath("--strip", value); }},
+    {"--report", "FILE.html",
+     "a page of what was seen, one HTML file: each sighting a\n"
+     "bar on a time axis, --expect's codes above them with\n"
+     "each difference marked, the weakest margin over time,\n"
+     "where each code was read and a picture of its band",
+     [](CommandLine &line, const char *value) { line.options.reportPath = WritablePath("--report", value); }},
+    {"--frames", "FILE",
+     "one record per frame, written as it is read: number,\n"
+     "time, what it shows, weakest row margin, geometry,\n"
+     "levels and matrix. FILE.csv: CSV; FILE.jsonl: JSON\n"
+     "Lines, each row's colour and margin too; -: JSON Lines\n"
+     "on standard output, the report among them",
+     [](CommandLine &line, const char *value) {
+         FrameFormatOf(value);
+         line.options.framesPath = value;
+     }},
 };
+
+// Whether `output` names the file `input` names, or will be it; an input "-" is standard input.
+bool SameFile(const std::string &input, const std::string &output)
+{
+    if (input == output)
+        return input != "-";
+    struct stat in = {}, out = {};
+    const bool opened = input == "-" ? fstat(STDIN_FILENO, &in) == 0 : stat(input.c_str(), &in) == 0;
+    return opened && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// Results are written over the file they name, never over what was read, nor over each other.
+void RefuseWritingOverTheInput(const ScanOptions &options)
+{
+    const struct {
+        const char *option;
+        const std::string &path;
+    } outputs[] = {{"--strip", options.stripPath}, {"--report", options.reportPath}};
+    for (const auto &output : outputs)
+        if (!output.path.empty() && SameFile(options.input, output.path))
+            throw std::invalid_argument(std::string(output.option) + " would write over the input '" + output.path +
+                                        "'");
+    if (!options.stripPath.empty() && SameFile(options.stripPath, options.reportPath))
+        throw std::invalid_argument("--strip and --report name the same file '" + options.reportPath + "'");
+}
 
 void AddInput(CommandLine &line, const char *argument)
 {
@@ -243,8 +292,16 @@ void CheckSeveral(const CommandLine &line)
     if (!line.options.settings.format.empty())
         throw std::invalid_argument("--format reads one input (a device, a URL, a graph); several inputs, or a "
                                     "folder, are files, read without it");
-    if (!line.options.stripPath.empty())
-        throw std::invalid_argument("--strip draws one input's band: give it one FILE, not several or a folder");
+    const struct {
+        const char *option, *what;
+        const std::string &path;
+    } outputs[] = {{"--strip", "draws one input's band", line.options.stripPath},
+                   {"--frames", "records one input's frames", line.options.framesPath},
+                   {"--report", "draws one input's timeline", line.options.reportPath}};
+    for (const auto &output : outputs)
+        if (!output.path.empty())
+            throw std::invalid_argument(std::string(output.option) + " " + output.what +
+                                        ": give it one FILE, not several or a folder");
 }
 
 // Throws command_options::Misuse, or std::invalid_argument from a value's own check.
@@ -263,6 +320,10 @@ ParsedArguments Parse(int argc, const char *const *argv)
         return {ParsedArguments::Misuse, {}, "", {}};
     if (!ReadsSeveral(line)) {
         line.options.input = line.inputs.front();
+        RefuseWritingOverTheInput(line.options);
+        // One stream on standard output: the sightings and the summary among the frames, all JSON Lines.
+        if (line.options.framesPath == "-")
+            line.options.json = true;
         return {ParsedArguments::Run, line.options, "", {}};
     }
     CheckSeveral(line);

@@ -25,8 +25,7 @@ constexpr int AsideFrom = 10;
 }
 
 // In the child, between fork and exec: nothing here may return.
-[[noreturn]] void BecomeScan(pid_t parent, const int (&outputs)[3], char *const *argv, char *const *environment,
-                             const sigset_t &mask)
+[[noreturn]] void BecomeScan(pid_t parent, const int (&outputs)[3], char *const *argv, const sigset_t &mask)
 {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -36,17 +35,17 @@ constexpr int AsideFrom = 10;
                           fcntl(outputs[2], F_DUPFD_CLOEXEC, AsideFrom)};
     const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (aside[0] < 0 || aside[1] < 0 || aside[2] < 0 || nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 ||
-        dup2(aside[0], STDOUT_FILENO) < 0 || dup2(aside[1], STDERR_FILENO) < 0 || dup2(aside[2], RowDescriptor) < 0)
+        dup2(aside[0], STDOUT_FILENO) < 0 || dup2(aside[1], STDERR_FILENO) < 0 || dup2(aside[2], ShareDescriptor) < 0)
         _exit(Unreadable);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
-    execve("/proc/self/exe", argv, environment);
+    execve("/proc/self/exe", argv, environ);
     std::fprintf(stderr, "pavscan: cannot start pavscan again for it: %s\n", std::strerror(errno));
     _exit(Unreadable);
 }
 
 }  // namespace
 
-MemoryFile::MemoryFile() : descriptor_(memfd_create("pavscan", MFD_CLOEXEC))
+MemoryFile::MemoryFile(const char *name) : descriptor_(memfd_create(name, MFD_CLOEXEC))
 {
     if (descriptor_ < 0)
         FailStarting("cannot make a file in memory");
@@ -72,22 +71,21 @@ std::string MemoryFile::Contents() const
     }
 }
 
-ScanProcess::ScanProcess(char *const *argv, const std::vector<std::string> &environment, const sigset_t &mask)
+ScanProcess::ScanProcess(char *const *argv, const ScanShare &share, const sigset_t &mask) : shareAndRow_(ShareFileName)
 {
-    std::vector<char *> variables;
-    for (const std::string &variable : environment)
-        variables.push_back(const_cast<char *>(variable.c_str()));
-    variables.push_back(nullptr);
-    const int outputs[3] = {out_.descriptor(), err_.descriptor(), row_.descriptor()};
+    const std::string text = ShareText(share);
+    if (pwrite(shareAndRow_.descriptor(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+        FailStarting("cannot hand pavscan its input");
+    const int outputs[3] = {out_.descriptor(), err_.descriptor(), shareAndRow_.descriptor()};
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0)
-        BecomeScan(parent, outputs, argv, variables.data(), mask);
+        BecomeScan(parent, outputs, argv, mask);
     if (pid_ < 0)
         FailStarting("cannot start pavscan again");
 }
 
 CaughtOutput ScanProcess::Caught() const
 {
-    return {out_.Contents(), err_.Contents(), row_.Contents()};
+    return {out_.Contents(), err_.Contents(), shareAndRow_.Contents()};
 }

@@ -1,57 +1,57 @@
 #include "scan_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "band_geometry_text.h"
 #include "band_report.h"
 #include "band_strip.h"
 #include "band_detector.h"
 #include "frame_band.h"
+#include "frame_log.h"
 #include "frame_queue.h"
 #include "no_code_reason.h"
+#include "scan_report.h"
 #include "scan_row.h"
 #include "scan_share.h"
+#include "sighting_clocks.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
 #include "timeline_print.h"
+#include "wall_clock_text.h"
 
 namespace {
 
 // The summary names this many codes at most, unless --expect needs more.
 constexpr std::size_t SummaryCodes = 20;
 
-// Everything seen, printed as the sightings end. An image file's sightings are held back
-// until a second frame shows it is not a still picture after all. Only the first codes
-// are kept, as many as the summary and --expect need, so that memory stays bounded.
+// Everything seen, printed as the sightings end, a live input's with the wall clock of
+// their first frame's arrival. An image file's sightings are held back until a second frame
+// shows it is not a still picture after all. Only the first codes are kept, as many as the
+// summary and --expect need, so that memory stays bounded.
 class Timeline {
 public:
-    Timeline(const ScanOptions &options, TerminalProgress &progress, bool holdBack)
-        : printer_(stdout, options.json), progress_(progress), holding_(holdBack),
+    Timeline(const ScanOptions &options, TerminalProgress &progress, const SightingClocks &clocks, bool holdBack)
+        : printer_(stdout, options.json), progress_(progress), clocks_(clocks), holding_(holdBack),
           kept_(std::max(SummaryCodes, options.expected ? options.expected->size() + 1 : 0))
     {
     }
 
     void Add(const std::vector<band::Sighting> &sightings)
     {
-        for (const band::Sighting &sighting : sightings) {
-            if (holding_) {
-                held_.push_back(sighting);
-                continue;
-            }
-            progress_.Clear();
-            printer_.Sighting(sighting);
-            Count(sighting);
-        }
+        for (const band::Sighting &sighting : sightings)
+            Add({sighting, clocks_.WallClockOf(sighting)});
     }
 
     void Release()
     {
         holding_ = false;
-        Add(held_);
-        held_.clear();
+        for (const Line &line : std::exchange(held_, {}))
+            Add(line);
     }
 
     // A still's report stands in for its timeline: its sightings are only counted, so
@@ -59,9 +59,8 @@ public:
     void ReleaseUnprinted()
     {
         holding_ = false;
-        for (const band::Sighting &sighting : held_)
-            Count(sighting);
-        held_.clear();
+        for (const Line &line : std::exchange(held_, {}))
+            Count(line.sighting);
     }
 
     long codeCount() const { return codeCount_; }
@@ -73,6 +72,23 @@ public:
     TimelinePrinter &printer() { return printer_; }
 
 private:
+    // A sighting as its line prints it.
+    struct Line {
+        band::Sighting sighting;
+        std::string wallClock;
+    };
+
+    void Add(const Line &line)
+    {
+        if (holding_) {
+            held_.push_back(line);
+            return;
+        }
+        progress_.Clear();
+        printer_.Sighting(line.sighting, line.wallClock);
+        Count(line.sighting);
+    }
+
     void Count(const band::Sighting &sighting)
     {
         if (sighting.kind != band::SightingKind::Code)
@@ -95,9 +111,10 @@ private:
 
     TimelinePrinter printer_;
     TerminalProgress &progress_;
+    const SightingClocks &clocks_;
     bool holding_;
     std::size_t kept_;
-    std::vector<band::Sighting> held_;  // one frame's worth at most
+    std::vector<Line> held_;  // one frame's worth at most
     std::vector<band::Sighting> codes_;
     long codeCount_ = 0;
     long transitions_ = 0;
@@ -116,14 +133,19 @@ std::vector<band::Code> CodesOf(const std::vector<band::Sighting> &sightings)
 
 class ScanSession {
 public:
-    ScanSession(const media::MediaInput &input, const ScanOptions &options)
-        : options_(options), frameBand_(options.levels),
+    ScanSession(const media::MediaInput &input, const ScanOptions &options, FrameLog *frameLog)
+        : input_(input), options_(options), frameLog_(frameLog), frameBand_(options.levels),
           search_(options.exactGeometry ? media::BandSearch::TopRows : media::SearchFor(input.facts().stillImage)),
-          detector_(band::MakeDetector(input.facts().framePeriod)), progress_(stderr),
-          reportStill_(input.facts().stillImage && !options.json), timeline_(options, progress_, reportStill_)
+          detector_(band::MakeDetector(input.facts().framePeriod)),
+          // Records streaming to the terminal say where the read is themselves.
+          progress_(stderr, input.facts().live ? 0 : input.facts().statedDuration,
+                    frameLog == nullptr || !frameLog->onTerminal()),
+          reportStill_(input.facts().stillImage && !options.json), timeline_(options, progress_, clocks_, reportStill_)
     {
         if (!options.stripPath.empty())
             strip_.emplace(MaxStripColumns);
+        if (!options.reportPath.empty())
+            report_.emplace();
     }
 
     // Up to the end of the input, a stop, or a failure, which is kept for the end.
@@ -131,13 +153,17 @@ public:
     {
         try {
             while (const AVFrame *frame = frames.NextFrame())
-                Follow(Read(*frame), frames.FrameTime());
+                Follow(Read(*frame), frames.FrameTime(), frames.FrameArrival());
         } catch (const media::InputError &error) {
             failure_ = error;
         }
         progress_.Clear();
-        if (frames_ > 0)
-            timeline_.Add(band::FinishDetector(detector_));
+        if (frames_ > 0) {
+            const std::vector<band::Sighting> open = band::FinishDetector(detector_);
+            if (report_)
+                report_->Finish(open);
+            timeline_.Add(open);
+        }
     }
 
     ExitStatus PrintOutcome()
@@ -157,7 +183,11 @@ public:
             status = PrintSummary();
         }
         std::fflush(stdout);
-        if (strip_ && frames_ > 0 && !WriteStrip())
+        if (strip_ && frames_ > 0 && !Written(options_.stripPath, [this] { strip_->WritePng(options_.stripPath); }))
+            status = Unreadable;
+        if (report_ && frames_ > 0 && !Written(options_.reportPath, [this] { WriteReport(); }))
+            status = Unreadable;
+        if (frameLog_ && !FinishFrameLog())
             status = Unreadable;
         if (failure_) {
             std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options_.input).c_str(), failure_->what());
@@ -180,7 +210,8 @@ private:
         return reading;
     }
 
-    void Follow(const band::BandReading &reading, double time)
+    // Each frame in order, as it is fed to the detector; `arrival` counts for a live input only.
+    void Follow(const band::BandReading &reading, double time, std::chrono::system_clock::time_point arrival)
     {
         // Timestamps that go back do not shorten what was already seen.
         shownUntil_ = frames_ == 0 ? time : std::max(shownUntil_, time);
@@ -190,7 +221,16 @@ private:
             noCode_.Add(reading.why);
         if (strip_)
             strip_->Add(reading);
-        timeline_.Add(band::FeedFrame(detector_, reading, time));
+        const bool live = input_.facts().live;
+        if (frameLog_)
+            frameLog_->Write({frames_, time, live ? WallClockText(arrival) : "", reading});
+        if (live)
+            clocks_.Arrived(frames_, arrival);
+        const std::vector<band::Sighting> ended = band::FeedFrame(detector_, reading, time);
+        if (report_)
+            report_->Follow(reading, time, detector_, ended);
+        timeline_.Add(ended);
+        clocks_.KeepFor(detector_);
         if (++frames_ == 2)
             timeline_.Release();
         progress_.Update(time);
@@ -220,8 +260,9 @@ private:
             summary.reasonFrames = noCode_.Frames(why->kind);
         }
         if (options_.expected) {
-            const double allowance = band::FramePeriodOf(detector_) + options_.tolerance;
-            summary.expectDifference = FirstDifference(*options_.expected, codes, timeline_.codeCount(), allowance);
+            summary.expectDifference =
+                FirstDifference(*options_.expected, codes, timeline_.codeCount(), HoldAllowance());
+            summary.holdsJudged = options_.tolerance != AnyHold;
         }
         if (options_.oneOfSeveral) {
             summary.file = options_.input;
@@ -231,6 +272,8 @@ private:
         }
         return summary;
     }
+
+    double HoldAllowance() const { return band::FramePeriodOf(detector_) + options_.tolerance; }
 
     static ExitStatus StatusOf(const ScanSummary &summary)
     {
@@ -253,25 +296,49 @@ private:
         return StatusOf(summary);
     }
 
-    bool WriteStrip() const
+    // A still's sightings are counted only now, where its band report stood in for them.
+    void WriteReport()
+    {
+        timeline_.ReleaseUnprinted();
+        const ScanSummary summary = Summarized();
+        std::vector<CodeComparison> comparisons;
+        if (options_.expected)
+            comparisons = CompareCodes(*options_.expected, timeline_.codes(), timeline_.codeCount(), HoldAllowance());
+        report_->Write(options_.reportPath, {options_.input, summary, options_.expected, comparisons});
+    }
+
+    bool FinishFrameLog() const
+    {
+        const std::string problem = frameLog_->Finish();
+        if (!problem.empty())
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        return problem.empty();
+    }
+
+    template <typename Write>
+    static bool Written(const std::string &path, Write write)
     {
         try {
-            strip_->WritePng(options_.stripPath);
+            write();
             return true;
         } catch (const std::runtime_error &error) {
-            std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(options_.stripPath).c_str(), error.what());
+            std::fprintf(stderr, "pavscan: %s: %s\n", TerminalText(path).c_str(), error.what());
             return false;
         }
     }
 
+    const media::MediaInput &input_;
     const ScanOptions &options_;
+    FrameLog *frameLog_;  // --frames; nullptr without
     media::FrameBand frameBand_;
     media::BandSearch search_;
     band::Detector detector_;
     TerminalProgress progress_;
     bool reportStill_;
+    SightingClocks clocks_;  // a live input's; before the timeline, which reads them
     Timeline timeline_;
     std::optional<BandStrip> strip_;
+    std::optional<ScanReport> report_;
     std::optional<band::BandReading> firstReading_;
     band::NoCodeTally noCode_;  // over the frames that read no code
     long frames_ = 0;
@@ -281,9 +348,9 @@ private:
 
 }  // namespace
 
-ExitStatus RunScan(media::MediaInput &input, const ScanOptions &options)
+ExitStatus RunScan(media::MediaInput &input, const ScanOptions &options, FrameLog *frameLog)
 {
-    ScanSession session(input, options);
+    ScanSession session(input, options, frameLog);
     // The frames' bands are read on a thread of their own while the next frames decode.
     media::ReadAhead(input, [&session](media::FrameQueue &frames) { session.ReadFrames(frames); });
     return session.PrintOutcome();

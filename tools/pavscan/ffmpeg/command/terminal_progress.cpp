@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include "progress_text.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds RedrawEvery{250};
 
 }  // namespace
 
-TerminalProgress::TerminalProgress(std::FILE *out) : out_(out), enabled_(isatty(fileno(out)) == 1) {}
+TerminalProgress::TerminalProgress(std::FILE *out, double total, bool shown)
+    : out_(out), total_(total), enabled_(shown && isatty(fileno(out)) == 1)
+{
+}
 
 void TerminalProgress::Update(double position)
 {
@@ -17,7 +22,7 @@ void TerminalProgress::Update(double position)
         return;
     drawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - begun_).count();
-    const int width = std::fprintf(out_, "\rpavscan: %.1f s, %.1fx", position, elapsed > 0 ? position / elapsed : 0.0);
+    const int width = std::fprintf(out_, "\r%s", ProgressText(position, total_, elapsed).c_str()) - 1;
     for (int i = width; i < width_; ++i)  // a shorter line leaves none of the last one behind
         std::fputc(' ', out_);
     width_ = width > width_ ? width : width_;

@@ -7,25 +7,10 @@
 #include "json_text.h"
 #include "no_code_text.h"
 #include "palette.h"
+#include "report_fields.h"
 #include "terminal_text.h"
 
 namespace {
-
-// JSON's names for the kinds: one word each.
-const char *KindKey(band::SightingKind kind)
-{
-    switch (kind) {
-    case band::SightingKind::Code:
-        return "code";
-    case band::SightingKind::ClosingFill:
-        return "closing_fill";
-    case band::SightingKind::WhiteBand:
-        return "white_band";
-    case band::SightingKind::BlackBand:
-        return "black_band";
-    }
-    return "unknown";
-}
 
 std::string CodeList(const std::vector<band::Code> &codes, const char *separator, bool quoted)
 {
@@ -45,31 +30,6 @@ std::string CodesText(const ScanSummary &summary)
     const bool more = summary.codeCount > static_cast<long>(summary.codes.size());
     return Counted(summary.codeCount, "code") + " (" + CodeList(summary.codes, ", ", false) + (more ? ", ..." : "") +
         ")";
-}
-
-// "full", "limited" or "stretched": the levels a code was read at.
-const char *LevelsKey(band::SampleLevels levels)
-{
-    switch (levels) {
-    case band::SampleLevels::Full:
-        return "full";
-    case band::SampleLevels::Limited:
-        return "limited";
-    case band::SampleLevels::StretchedTwice:
-        return "stretched";
-    }
-    return "unknown";
-}
-
-// {"top":0.0000,"pitch":2.1333,"left":0,"right":null,"field":"whole"}: right null for a
-// band as wide as the picture; the top rows where a fit placed it there.
-std::string JsonGeometry(const band::BandGeometry &shown)
-{
-    const band::BandGeometry at = Reported(shown);
-    const std::string right = at.right == 0 ? "null" : std::to_string(at.right);
-    return "{\"top\":" + Decimal(at.top, 4) + ",\"pitch\":" + Decimal(at.pitch, 4) +
-        ",\"left\":" + std::to_string(at.left) + ",\"right\":" + right + ",\"field\":\"" + band::FieldName(at.field) +
-        "\"}";
 }
 
 // " geometry: row 0.00, 2.13 px/row, columns 32-223 field: top" away from the top rows; nothing
@@ -176,15 +136,17 @@ ScanSummary NotReadSummary(const std::string &file, const std::string &failure)
     return summary;
 }
 
-void TimelinePrinter::Sighting(const band::Sighting &s)
+void TimelinePrinter::Sighting(const band::Sighting &s, const std::string &wallClock)
 {
     if (json_) {
         const bool code = s.kind == band::SightingKind::Code;
+        const std::string arrived = wallClock.empty() ? "" : ",\"wall_clock\":\"" + wallClock + "\"";
         std::fprintf(out_,
-                     "{\"kind\":\"%s\",\"code\":%s,\"start_s\":%.4f,\"end_s\":%.4f,\"duration_s\":%.4f,\"frames\":%ld,"
-                     "\"first_frame\":%ld,\"last_frame\":%ld,\"weakest_margin\":%.2f,\"levels\":%s,\"geometry\":%s}\n",
-                     KindKey(s.kind), code ? JsonQuoted(band::CodeName(s.code)).c_str() : "null", s.start, s.end,
-                     s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin,
+                     "{\"kind\":\"%s\",\"code\":%s,\"start_s\":%.4f%s,\"end_s\":%.4f,\"duration_s\":%.4f,"
+                     "\"frames\":%ld,\"first_frame\":%ld,\"last_frame\":%ld,\"weakest_margin\":%.2f,\"levels\":%s,"
+                     "\"geometry\":%s}\n",
+                     KindKey(s.kind), code ? JsonQuoted(band::CodeName(s.code)).c_str() : "null", s.start,
+                     arrived.c_str(), s.end, s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin,
                      code ? JsonQuoted(LevelsKey(s.levels)).c_str() : "null",
                      code ? JsonGeometry(s.geometry).c_str() : "null");
     } else {
@@ -192,12 +154,13 @@ void TimelinePrinter::Sighting(const band::Sighting &s)
         const std::string name = s.kind == band::SightingKind::Code
             ? band::CodeName(s.code)
             : "(" + std::string(band::SightingKindName(s.kind)) + ")";
+        const std::string arrived = wallClock.empty() ? "" : " wall clock:" + wallClock;
         const std::string at = s.kind == band::SightingKind::Code ? TextGeometry(s.geometry) : "";
         std::fprintf(out_,
-                     "%-11s start:%.4f s end:%.4f s duration:%.4f s frames:%ld first frame:%ld last frame:%ld "
+                     "%-11s start:%.4f s%s end:%.4f s duration:%.4f s frames:%ld first frame:%ld last frame:%ld "
                      "weakest margin:%.2f%s\n",
-                     name.c_str(), s.start, s.end, s.duration, s.frames, s.firstFrame, s.lastFrame, s.weakestMargin,
-                     at.c_str());
+                     name.c_str(), s.start, arrived.c_str(), s.end, s.duration, s.frames, s.firstFrame, s.lastFrame,
+                     s.weakestMargin, at.c_str());
     }
     std::fflush(out_);  // a capture's lines are wanted as they come
 }
@@ -229,8 +192,8 @@ void TimelinePrinter::Summary(const ScanSummary &summary)
 void TimelinePrinter::Verdict(const ScanSummary &summary)
 {
     if (summary.expectDifference && summary.expectDifference->empty())
-        std::fprintf(out_, "expect passed: %s in order, each held as expected\n",
-                     Counted(summary.codeCount, "code").c_str());
+        std::fprintf(out_, "expect passed: %s in order, %s\n", Counted(summary.codeCount, "code").c_str(),
+                     summary.holdsJudged ? "each held as expected" : "holds not judged");
     else if (summary.expectDifference)
         std::fprintf(out_, "expect failed: %s\n", summary.expectDifference->c_str());
 }

@@ -31,6 +31,7 @@ struct ScanSummary {
     std::optional<std::string> file;
     std::optional<double> weakestMargin;
     std::optional<std::string> failure;
+    bool holdsJudged = true;  // false with --tolerance any: --expect judged the codes' order alone
 };
 
 // The summary of a file that was not read at all, one of several: `failure` says why.
@@ -40,7 +41,9 @@ class TimelinePrinter {
 public:
     TimelinePrinter(std::FILE *out, bool json) : out_(out), json_(json) {}
 
-    void Sighting(const band::Sighting &sighting);
+    // `wallClock`: when a live input's sighting began, by the system's clock
+    // ("2027-01-04T12:34:56.789Z"); empty for a file.
+    void Sighting(const band::Sighting &sighting, const std::string &wallClock);
     void Summary(const ScanSummary &summary);
     // Text only, the summary's last line: "expect passed: ..." or "expect failed: ...",
     // nothing without --expect.

@@ -52,7 +52,7 @@ bool FrameQueue::Fits(std::size_t bytes) const
     return (frames_.size() < QueuedFrames && queuedBytes_ + bytes <= room_) || (frames_.empty() && !readerHolds_);
 }
 
-bool FrameQueue::Push(AVFrame &frame, double time)
+bool FrameQueue::Push(AVFrame &frame, double time, std::chrono::system_clock::time_point arrival)
 {
     // Moved, not copied: a reference copies the frame's metadata, which a PNG's text
     // chunks can make as large as the budget allows.
@@ -65,7 +65,7 @@ bool FrameQueue::Push(AVFrame &frame, double time)
     taken_.wait(lock, [&] { return closed_ || Fits(bytes); });
     if (closed_)
         return false;
-    frames_.push_back({std::move(reference), time, bytes});
+    frames_.push_back({std::move(reference), time, arrival, bytes});
     queuedBytes_ += bytes;
     queued_.notify_one();
     return true;
@@ -97,6 +97,7 @@ const AVFrame *FrameQueue::NextFrame()
     Queued &next = frames_.front();
     current_ = std::move(next.frame);
     time_ = next.time;
+    arrival_ = next.arrival;
     queuedBytes_ -= next.bytes;
     frames_.pop_front();
     readerHolds_ = true;
@@ -127,7 +128,7 @@ void ReadAhead(MediaInput &input, const std::function<void(FrameQueue &)> &read)
     });
     try {
         while (AVFrame *frame = input.NextFrame())
-            if (!queue.Push(*frame, input.FrameTime()))
+            if (!queue.Push(*frame, input.FrameTime(), input.FrameArrival()))
                 break;
         queue.Finish();
     } catch (...) {

@@ -12,8 +12,9 @@
 // however large a hostile input's frames grow, no more frames are held than with no queue.
 #pragma once
 
-#include <cstddef>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -41,9 +42,9 @@ public:
     FrameQueue(const FrameQueue &) = delete;
     FrameQueue &operator=(const FrameQueue &) = delete;
 
-    // The decoding side. Queues `frame`'s references, taken from it, shown at `time`,
-    // waiting while the queue is full; false once the reader takes no more.
-    bool Push(AVFrame &frame, double time);
+    // The decoding side. Queues `frame`'s references, taken from it, shown at `time` and
+    // decoded at `arrival`, waiting while the queue is full; false once the reader takes no more.
+    bool Push(AVFrame &frame, double time, std::chrono::system_clock::time_point arrival);
     // The input ended; `failure`, where given, ended it, and the reader meets it after
     // the frames queued.
     void Finish(std::exception_ptr failure = nullptr);
@@ -53,6 +54,7 @@ public:
     // decoder's failure after its last frame.
     const AVFrame *NextFrame();
     double FrameTime() const { return time_; }
+    std::chrono::system_clock::time_point FrameArrival() const { return arrival_; }
     // The reader takes no more frames.
     void Close();
 
@@ -60,6 +62,7 @@ private:
     struct Queued {
         FrameHandle frame;
         double time;
+        std::chrono::system_clock::time_point arrival;
         std::size_t bytes;
     };
 
@@ -76,6 +79,7 @@ private:
     // The reader's own.
     FrameHandle current_;
     double time_ = 0;
+    std::chrono::system_clock::time_point arrival_;
 };
 
 // Runs `read` on a thread of its own, taking from a queue the frames `input` decodes on

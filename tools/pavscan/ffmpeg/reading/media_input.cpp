@@ -230,6 +230,7 @@ struct MediaInput::State {
     std::size_t roomAhead = 0;  // for frames decoded ahead of their reader
     double firstTime = 0;       // the first frame's timestamp, seconds
     double latestTime = 0;      // the latest frame's
+    std::chrono::system_clock::time_point latestArrival;
 
     void OpenUnlessStopped(const std::string &url, AVIOContext *io, const InputSettings &settings);
     void Open(const std::string &url, AVIOContext *io, const InputSettings &settings);
@@ -563,6 +564,7 @@ void MediaInput::State::NoteTime()
     if (framesDecoded == 0)
         firstTime = time;
     latestTime = time;
+    latestArrival = std::chrono::system_clock::now();
     ++framesDecoded;
 }
 
@@ -641,6 +643,11 @@ double MediaInput::FrameTime() const
 std::size_t MediaInput::RoomAhead() const
 {
     return state_->roomAhead;
+}
+
+std::chrono::system_clock::time_point MediaInput::FrameArrival() const
+{
+    return state_->latestArrival;
 }
 
 }  // namespace media

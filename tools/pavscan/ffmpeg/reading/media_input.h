@@ -3,6 +3,7 @@
 // refused before anything is decoded, and memory does not grow with the input's length.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -75,6 +76,10 @@ public:
     // What frames decoded ahead of their reader may take (FrameQueue): what the memory
     // budget leaves beside the decoder's threads.
     std::size_t RoomAhead() const;
+
+    // When the frame returned last came from the decoder, by the system's clock: for a
+    // capture, when it arrived.
+    std::chrono::system_clock::time_point FrameArrival() const;
 
 private:
     struct State;
