@@ -58,17 +58,7 @@ MemoryFile::~MemoryFile()
 
 std::string MemoryFile::Contents() const
 {
-    std::string contents;
-    char block[1 << 16];
-    for (off_t at = 0;;) {
-        const ssize_t read = pread(descriptor_, block, sizeof block, at);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return contents;
-        contents.append(block, static_cast<std::size_t>(read));
-        at += read;
-    }
+    return FileContents(descriptor_);
 }
 
 ScanProcess::ScanProcess(char *const *argv, const ScanShare &share, const sigset_t &mask) : shareAndRow_(ShareFileName)

@@ -22,21 +22,6 @@ bool HoldsShareFile()
         (target[expected.size()] == '\0' || target[expected.size()] == ' ');
 }
 
-std::string Contents(int descriptor)
-{
-    std::string contents;
-    char block[4096];
-    for (off_t at = 0;;) {
-        const ssize_t read = pread(descriptor, block, sizeof block, at);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return contents;
-        contents.append(block, static_cast<std::size_t>(read));
-        at += read;
-    }
-}
-
 std::optional<unsigned long long> Number(const std::string &text)
 {
     if (text.empty())
@@ -65,6 +50,21 @@ std::vector<std::string> Fields(const std::string &text)
 
 }  // namespace
 
+std::string FileContents(int descriptor)
+{
+    std::string contents;
+    char block[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t read = pread(descriptor, block, sizeof block, at);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return contents;
+        contents.append(block, static_cast<std::size_t>(read));
+        at += read;
+    }
+}
+
 std::string ShareText(const ScanShare &share)
 {
     std::string text = share.input;
@@ -77,7 +77,7 @@ std::optional<ScanShare> HandedShare()
 {
     if (!HoldsShareFile())
         return std::nullopt;
-    const std::vector<std::string> fields = Fields(Contents(ShareDescriptor));
+    const std::vector<std::string> fields = Fields(FileContents(ShareDescriptor));
     if (fields.size() != 3)
         return std::nullopt;
     const std::optional<unsigned long long> threads = Number(fields[1]), memory = Number(fields[2]);

@@ -26,6 +26,9 @@ constexpr int ShareDescriptor = 3;
 // The name the file holding the share is made under (the kernel shows it as "memfd:NAME").
 constexpr char ShareFileName[] = "pavscan-share";
 
+// All a file holds, from its start, read through `descriptor` without moving its offset.
+std::string FileContents(int descriptor);
+
 // The file's contents holding `share`: the input, the threads, the bytes, each ended by a NUL,
 // since a file's name may hold any other byte.
 std::string ShareText(const ScanShare &share);
