@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints how fast pavscan reads a recording beside ffmpeg merely decoding it, with the
 # same number of threads, and how much longer it takes writing every frame's record
-# (--frames FILE.jsonl, the larger format): 1080p60 H.264 files with the plug-in's band painted over a
+# (--frames FILE.jsonl, the larger format) or a report page (--report FILE.html): 1080p60 H.264 files with the plug-in's band painted over a
 # moving test picture at times, at the top rows (60 s) and stretched x1.5 as a video host
 # shows a 1280x720 surface (10 s), one with no band at all (10 s), and a 5 s 2160p60 FFV1
 # file with the band. The files are made once and kept in BUILD_DIR/bench-media.
@@ -17,7 +17,7 @@ rounds="${ROUNDS:-3}"
 media="$build/bench-media"
 pavscan="$build/bin/pavscan"
 goal=0.95
-frames_goal=10   # per cent longer at most with --frames
+extra_goal=10   # per cent longer at most with --frames or --report
 
 # Arithmetic and comparisons of decimals.
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
@@ -104,9 +104,11 @@ codes_read() {
 
 echo "pavscan beside ffmpeg decoding alone (ffmpeg -threads N -i FILE -f null -), $threads threads," \
      "best of $rounds runs each, in turns; goal: pavscan at least ${goal}x ffmpeg's frame rate, and at" \
-     "most ${frames_goal}% longer with --frames"
-printf '%-32s %7s %12s %12s %7s %7s %9s %7s  %s\n' file frames "ffmpeg fps" "pavscan fps" ratio goal \
-  "--frames" goal "pavscan read"
+     "most ${extra_goal}% longer with --frames or --report"
+# The runs beside the plain one, as their options.
+extras=("--frames $media/frames.jsonl" "--report $media/report.html")
+printf '%-32s %7s %12s %12s %7s %7s %9s %7s %9s %7s  %s\n' file frames "ffmpeg fps" "pavscan fps" ratio goal \
+  "--frames" goal "--report" goal "pavscan read"
 missing=0
 [ -x "$pavscan" ] || { echo "(no $pavscan yet: build it, e.g. cmake --build $build --target pavscan)"; missing=1; }
 for name in ${FILES:-h264-1080p60-60s.mkv h264-1080p60-stretched-10s.mkv h264-1080p60-no-band-10s.mkv ffv1-2160p60-5s.mkv}; do
@@ -114,7 +116,7 @@ for name in ${FILES:-h264-1080p60-60s.mkv h264-1080p60-stretched-10s.mkv h264-10
   cat "$file" >/dev/null   # both read it from the page cache
   frames=$(frames_of "$file")
   # The best of each, run in turns, so that a change in the machine's load falls on both alike.
-  ffmpeg_s="" pavscan_s="" frames_s="" failed=0
+  ffmpeg_s="" pavscan_s="" extra_s=("" "") failed=0
   for ((round = 0; round < rounds; ++round)); do
     took=$(seconds_of ffmpeg -nostdin -hide_banner -threads "$threads" -i "$file" -f null -)
     [ -n "$took" ] || exit 1
@@ -122,26 +124,31 @@ for name in ${FILES:-h264-1080p60-60s.mkv h264-1080p60-stretched-10s.mkv h264-10
     if [ "$missing" = 0 ] && [ "$failed" = 0 ]; then
       took=$(seconds_of "$pavscan" --threads "$threads" "$file")
       if [ -n "$took" ]; then pavscan_s=$(least "$pavscan_s" "$took"); else failed=1; fi
-      took=$(seconds_of "$pavscan" --threads "$threads" --frames "$media/frames.jsonl" "$file")
-      if [ -n "$took" ]; then frames_s=$(least "$frames_s" "$took"); else failed=1; fi
+      for e in "${!extras[@]}"; do
+        # Each extra is an option and its file, split as words.
+        took=$(seconds_of "$pavscan" --threads "$threads" ${extras[$e]} "$file")
+        if [ -n "$took" ]; then extra_s[e]=$(least "${extra_s[e]}" "$took"); else failed=1; fi
+      done
     fi
   done
   ffmpeg_fps=$(calc "$frames / $ffmpeg_s")
-  pavscan_fps="" ratio="" verdict="-" longer="" frames_verdict="-"
+  pavscan_fps="" ratio="" verdict="-" extra_cells=()
   if [ "$missing" = 0 ]; then
     if [ "$failed" = 0 ]; then
       pavscan_fps=$(calc "$frames / $pavscan_s")
       ratio=$(calc "$pavscan_fps / $ffmpeg_fps")
       verdict=$(holds "$ratio >= $goal" && echo met || echo missed)
-      longer=$(calc "($frames_s / $pavscan_s - 1) * 100")
-      frames_verdict=$(holds "$longer <= $frames_goal" && echo met || echo missed)
+      for e in "${!extras[@]}"; do
+        longer=$(calc "(${extra_s[e]} / $pavscan_s - 1) * 100")
+        extra_cells+=("$(printf '%+.1f%%' "$longer")" "$(holds "$longer <= $extra_goal" && echo met || echo missed)")
+      done
     else
-      verdict=failed frames_verdict=failed
+      verdict=failed extra_cells=(- failed - failed)
     fi
   fi
-  printf '%-32s %7d %12.0f %12s %7s %7s %9s %7s  %s\n' "$(basename "$file")" "$frames" "$ffmpeg_fps" \
+  [ ${#extra_cells[@]} -gt 0 ] || extra_cells=(- - - -)
+  printf '%-32s %7d %12.0f %12s %7s %7s %9s %7s %9s %7s  %s\n' "$(basename "$file")" "$frames" "$ffmpeg_fps" \
     "$([ -n "$pavscan_fps" ] && printf '%.0f' "$pavscan_fps" || echo -)" \
-    "$([ -n "$ratio" ] && printf '%.2fx' "$ratio" || echo -)" "$verdict" \
-    "$([ -n "$longer" ] && printf '%+.1f%%' "$longer" || echo -)" "$frames_verdict" "$(codes_read "$file")"
+    "$([ -n "$ratio" ] && printf '%.2fx' "$ratio" || echo -)" "$verdict" "${extra_cells[@]}" "$(codes_read "$file")"
 done
 exit $missing
