@@ -35,7 +35,8 @@ BandReading ReadBandByGeometry(const Picture &picture, BandReading reading, int 
 // geometry that two scalers drew (BandGeometry::screen) is read as they drew it, and
 // refitted only so.
 // Tens of microseconds where the band fits where it was found (below one row a code row,
-// where the wrong bands nearest the code are fitted there too, 0.3-0.4 ms), about a
+// where the wrong bands nearest the code are fitted there too, 0.3-0.4 ms; in a frame woven
+// of 4:2:0 fields, where they are fitted finely about it, 0.75-1 ms at 720x576), about a
 // millisecond where it is refitted, whatever the width (the fits go row by row); a search
 // of a picture 1920 wide takes 12-17.
 BandReading ReadBandAt(const Picture &picture, const BandGeometry &geometry, BandReading reading);

@@ -55,26 +55,39 @@ std::vector<Triple> RowsBelow(const Rows &rows, Placement placement, Kernel kern
     return below;
 }
 
-// A 4:2:0 filter's weights on the rows about a pair, from ChromaReach - 1 rows above its
-// top row to ChromaReach rows below it, normalised.
+// Where a 4:2:0 chroma row sits between the two rows it serves, in rows of its own field
+// from the first: midway in a frame's rows; a quarter of the way in a top field's and three
+// quarters in a bottom field's (as FFmpeg's scaler weighs them converting each field),
+// which puts both midway between the frame's rows of a pair.
+enum class Siting { Frame, TopField, BottomField };
+constexpr double SitingOffsets[] = {0.5, 0.25, 0.75};
+
+// A 4:2:0 filter's weights on the rows about a chroma row's two, from ChromaReach - 1 rows
+// above its first to ChromaReach rows below it, normalised.
 using PairWeights = std::array<double, 2 * ChromaReach>;
 
-PairWeights PairWeightsOf(Kernel filter)
+PairWeights PairWeightsOf(Kernel filter, Siting siting)
 {
     PairWeights weights{};
     double sum = 0;
     for (int i = 0; i < 2 * ChromaReach; ++i)
-        sum += weights[i] = KernelWeight(filter, (i - (ChromaReach - 1) - 0.5) / 2);
+        sum += weights[i] = KernelWeight(filter, (i - (ChromaReach - 1) - SitingOffsets[static_cast<int>(siting)]) / 2);
     for (double &weight : weights)
         weight /= sum;
     return weights;
 }
 
-const PairWeights &FilterWeights(Kernel filter)
+const PairWeights &FilterWeights(Kernel filter, Siting siting)
 {
-    static const PairWeights weights[] = {PairWeightsOf(Kernel::Nearest), PairWeightsOf(Kernel::Bilinear),
-                                          PairWeightsOf(Kernel::Bicubic)};
-    return weights[static_cast<int>(filter)];
+    constexpr int Filters = 3, Sitings = 3;  // Nearest, Bilinear, Bicubic; as Siting
+    static const auto weights = [] {
+        std::array<std::array<PairWeights, Sitings>, Filters> all{};
+        for (int f = 0; f < Filters; ++f)
+            for (int at = 0; at < Sitings; ++at)
+                all[f][at] = PairWeightsOf(static_cast<Kernel>(f), static_cast<Siting>(at));
+        return all;
+    }();
+    return weights[static_cast<int>(filter)][static_cast<int>(siting)];
 }
 
 }  // namespace
@@ -95,8 +108,9 @@ DrawnRows::DrawnRows(const Rows &rows, const RowColours &colours, Placement plac
                  : placement.top < 0.5 ? AboveBand::FirstRow
                                        : AboveBand::Black),
       last_(last), pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1),
-      blocks_(pairs_ && DrawsSharp(placement, kernel)),
-      from_(first - (pairs_ ? ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
+      fields_(pairs_ && rows.picture.interlaced), blocks_(pairs_ && DrawsSharp(placement, kernel)),
+      // A field's filter reaches as many of its own rows, two picture rows apart.
+      from_(first - (pairs_ ? (fields_ ? 2 : 1) * ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
 {
     const int end = (pairs_ ? (blocks_ ? BlockOf(last) + CodedBlockRows - 1 : last) + ChromaReach : last) + 1;
     if (rows.predictions != nullptr) {
@@ -127,21 +141,29 @@ PairChroma DrawnRows::Filtered(int row, Kernel filter) const
     if (kernel_ == Kernel::LowpassOf420)
         return LowpassedPairs(row, filter);
     // Above the rows below the band, the chroma is the prediction's alone.
-    const std::size_t index = static_cast<std::size_t>(((row & ~1) - (from_ & ~1)) / 2);
-    std::optional<PairChroma> *kept = (row & ~1) + ChromaReach <= last_ && index < prediction_->filtered.size()
+    const int chromaRow = row >> 1;
+    const std::size_t index = static_cast<std::size_t>(chromaRow - (from_ >> 1));
+    std::optional<PairChroma> *kept =
+        SourceRow(chromaRow, 2 * ChromaReach - 1) <= last_ && index < prediction_->filtered.size()
         ? &prediction_->filtered[index][static_cast<int>(filter)]
         : nullptr;
     if (kept != nullptr && *kept)
         return **kept;
-    const PairWeights &weights = FilterWeights(filter);
+    const PairWeights &weights = FilterWeights(filter,
+                                               !fields_                   ? Siting::Frame
+                                                   : (chromaRow & 1) == 0 ? Siting::TopField
+                                                                          : Siting::BottomField);
     PairChroma pair{0, 0, 0};
     const int count = static_cast<int>(rows_.measured.size());
     for (int i = 0; i < 2 * ChromaReach; ++i) {
-        const int at = (row & ~1) - ChromaReach + 1 + i;
+        const int at = SourceRow(chromaRow, i);
         const bool measured = at > last_;
         readBelow_ = readBelow_ || measured;
+        // Below the band, the chroma measured of the chroma row that holds row `at`: in a
+        // woven frame, that of its own field.
+        const int holding = fields_ ? 4 * (at >> 2) + 2 * (at & 1) : at;
         const Triple &ycbcr =
-            measured ? rows_.normalised[std::clamp(at, 0, count - 1)] : prediction_->ycbcr[at - from_];
+            measured ? rows_.normalised[std::clamp(holding, 0, count - 1)] : prediction_->ycbcr[at - from_];
         pair.cb += weights[i] * ycbcr[1];
         pair.cr += weights[i] * ycbcr[2];
         pair.unknownWeight += std::fabs(weights[i]) * (measured ? 0 : prediction_->drawn[at - from_].unknownWeight);
@@ -167,7 +189,7 @@ PairChroma DrawnRows::LowpassedPairs(int row, Kernel filter) const
 
 PairChroma DrawnRows::UnblurredPair(int pair, Kernel filter) const
 {
-    const PairWeights &weights = FilterWeights(filter);
+    const PairWeights &weights = FilterWeights(filter, Siting::Frame);
     const int count = static_cast<int>(rows_.measured.size());
     PairChroma chroma{0, 0, 0};
     for (int i = 0; i < 2 * ChromaReach; ++i) {

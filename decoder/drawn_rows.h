@@ -37,8 +37,7 @@ public:
     const DrawnRow &Row(int row)
     {
         Prediction &prediction = *prediction_;
-        for (int needed = pairs_ ? (blocks_ ? BlockOf(row) : row & ~1) - ChromaReach + 1 : row;
-             prediction.lowest > needed;)
+        for (int needed = pairs_ ? SourceRow((blocks_ ? BlockOf(row) : row) >> 1, 0) : row; prediction.lowest > needed;)
             Draw(--prediction.lowest);
         return prediction.drawn[row - from_];
     }
@@ -100,6 +99,15 @@ public:
 
 private:
     static int BlockOf(int row) { return row - (row % CodedBlockRows + CodedBlockRows) % CodedBlockRows; }
+    // The `i`th of the rows a 4:2:0 filter draws chroma row `chromaRow` from, the first
+    // ChromaReach - 1 rows above its two. Where the stream says the frame is woven, each
+    // chroma row is its field's (the top field's even ones): its rows are that field's.
+    int SourceRow(int chromaRow, int i) const
+    {
+        if (!fields_)
+            return 2 * chromaRow - ChromaReach + 1 + i;
+        return 2 * (2 * (chromaRow >> 1) - ChromaReach + 1 + i) + (chromaRow & 1);
+    }
 
     // A lowpass over a picture already 4:2:0 blurs its chroma rows as rows: [1 2 1] / 4 over
     // the pairs' chroma as `filter` made it of the code's own rows, each field's first chroma
@@ -119,6 +127,7 @@ private:
     AboveBand above_;
     int last_;
     bool pairs_;
+    bool fields_;  // whether each chroma row is one field's
     bool blocks_;  // whether BlockMean is wanted: sharp rows only
     int from_;
     std::optional<std::vector<Triple>> below_;  // for Scaled and WithRowsBelow, once wanted

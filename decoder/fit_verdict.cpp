@@ -24,6 +24,12 @@ constexpr double MinNearMissMargin = 0.1;
 // well within the tolerances. Through x264 at crf 18 the codes lay within 0.5 of them,
 // rows half way to yellow or white 0.89 or more.
 constexpr double LowpassOf420Worst = 0.65;
+// Below one row a code row, a field's own 4:2:0 chroma row spans twice the code rows a
+// frame's pair does: a wrong row moves it half as far, lossy coding as far as ever, so its
+// fit too must lie well within the tolerances. Through x264 at crf 18, 720x576 fields at
+// 0.75 rows a code row, the codes lay within 0.45 of them, a green row half way to yellow
+// 0.73 and 0.81 (each band one woven frame, after other bands).
+constexpr double FieldChromaShrunkWorst = 0.65;
 // A scaled band's fit this many tolerances off, no farther, as far from every other code
 // as a clear fit is, leaves its code possible without reading it: a frame that lossy coding
 // smeared, which the frames about it may vouch for (the detector says which may). Through
@@ -50,7 +56,9 @@ bool IsBar(const Rows &rows, int from, int to, int row)
 
 bool Clear(const Found &found)
 {
-    const double worst = found.kernel == Kernel::LowpassOf420 ? LowpassOf420Worst : 1;
+    const double worst = found.kernel == Kernel::LowpassOf420 ? LowpassOf420Worst
+        : found.fieldChromaShrunk                             ? FieldChromaShrunkWorst
+                                                              : 1;
     return found.code != Code::None && found.fit.worst <= worst && found.margin >= MinFitMargin &&
         found.nearMissMargin > MinNearMissMargin;
 }

@@ -23,11 +23,12 @@ struct Layout {
     Matrix matrix;
     Range range;
     bool matrixForced, rangeForced;
+    bool interlaced;  // each 4:2:0 chroma row is then one field's
 
     explicit Layout(const Picture &p)
         : model(p.model), width(p.width), rows(p.rows), depth(p.depth), chromaShiftX(p.chromaShiftX),
           chromaShiftY(p.chromaShiftY), matrix(p.matrix), range(p.range), matrixForced(p.matrixForced),
-          rangeForced(p.rangeForced)
+          rangeForced(p.rangeForced), interlaced(p.interlaced)
     {
     }
 
@@ -35,7 +36,8 @@ struct Layout {
     {
         return model == o.model && width == o.width && rows == o.rows && depth == o.depth &&
             chromaShiftX == o.chromaShiftX && chromaShiftY == o.chromaShiftY && matrix == o.matrix &&
-            range == o.range && matrixForced == o.matrixForced && rangeForced == o.rangeForced;
+            range == o.range && matrixForced == o.matrixForced && rangeForced == o.rangeForced &&
+            interlaced == o.interlaced;
     }
 };
 

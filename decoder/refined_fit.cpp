@@ -209,6 +209,8 @@ struct Fits {
         found.margin = other > 0 ? 1 - best.fit.worst / other : 0;
         if (best.placement.pitch < 1)
             found.nearMissMargin = 1 - std::max(best.fit.worst, NearMissFloor) / NearestMiss(rows, best, finely);
+        found.fieldChromaShrunk = best.placement.pitch < 1 && IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1 &&
+            rows.picture.interlaced;
         return found;
     }
 };
@@ -264,7 +266,10 @@ Found FitAt(const Rows &rows, Placement placement)
                 if (MayHaveBlurred(rows, kernel))
                     fits.Try(rows, c, {std::round(placement.top), 1}, kernel);
     }
-    return fits.Margined(rows, false);
+    // Where each 4:2:0 chroma row is one field's, it spans twice the code rows a frame's
+    // does, and a wrong band there may fit its code within the tolerances: the wrong bands
+    // nearest the code are fitted finely about it, as the search fits them.
+    return fits.Margined(rows, rows.picture.interlaced && rows.picture.chromaShiftY == 1);
 }
 
 Found FitScreens(const Rows &rows, const std::vector<Placement> &placements)

@@ -22,6 +22,9 @@ struct Found {
     // by the tolerances alone, against the nearest of the wrong bands nearest the code, its
     // worst taken as at least NearMissFloor: negative where one fits as well. 1 elsewhere.
     double nearMissMargin = 1;
+    // Below one row a code row, each 4:2:0 chroma row one field's (a frame the stream calls
+    // woven): it spans twice the code rows a frame's pair does.
+    bool fieldChromaShrunk = false;
 };
 
 // The best fit of every code about `rough`: the pitch and top roughly with one kernel
@@ -31,7 +34,9 @@ Found Refine(const Rows &rows, Placement rough, bool readBefore, std::optional<P
 
 // The best fit of every code at `placement`, where a search placed the band, with each
 // kernel the search tries there, and none about it: a dozen fits or so, where Refine runs
-// hundreds. Where two scalers drew the band, each kernel is the capture's.
+// hundreds (in a frame woven of 4:2:0 fields, the wrong bands nearest the code fitted
+// finely about it as Refine fits them). Where two scalers drew the band, each kernel is
+// the capture's.
 Found FitAt(const Rows &rows, Placement placement);
 
 // The best fit of every code at any of `placements`, where two scalers could have drawn the

@@ -908,6 +908,48 @@ TEST(BandGeometry, AWeaveThroughAVerticalLowpassReadsItsCode)
         }
 }
 
+// A 768-line screen on a PAL capture: scaled to 0.75 rows a code row, woven into fields
+// and coded as fields, each 4:2:0 chroma row of one field's rows, the stream saying so;
+// each code, then every wrong band made from each code, one woven frame each. Every code
+// reads, searched for and at its place, as the whole frame; nothing else reads either way,
+// losslessly and through x264 at crf 18 (where a yellow row half way to white comes out
+// as the code's own, as x264 codes it in any layout, only lossless coding judges it).
+TEST(BandGeometry, ACaptureInFieldsShrunkBelowOneRowReadsItsCodeAndNoWrongBand)
+{
+    constexpr double Pitch = 0.75;
+    std::vector<PaintedBand> bands;
+    for (Code code : AllCodes)
+        bands.push_back({band::CodeName(code), CodeColours(code)});
+    const std::vector<PaintedBand> wrong = WrongBandsOfEveryCode();
+    bands.insert(bands.end(), wrong.begin(), wrong.end());
+    std::vector<RgbPicture> frames;
+    for (const PaintedBand &painted : bands)
+        frames.push_back(Painted(painted, LowpassWidth, LowpassHeight));
+    for (const char *coding : {"-qp 0", "-crf 18"}) {
+        const std::vector<LossyReading> readings = ReadThroughFfmpeg(
+            frames, 2, "scale=iw*3/4:ih*3/4:flags=bilinear,interlace=scan=tff:lowpass=0,scale=interl=1,format=yuv420p",
+            std::string("-c:v libx264 -pix_fmt yuv420p -flags +ildct+ilme -x264-params tff=1 ") + coding,
+            "band_geometry_pal_fields", {0, Pitch, 0, 0});
+        ASSERT_EQ(readings.size(), bands.size()) << coding;
+        const bool lossless = std::string(coding) == "-qp 0";
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            const Code code = i < std::size(AllCodes) ? AllCodes[i] : Code::None;
+            if (code == Code::None && !lossless && std::string(bands[i].name) == "row 12 half way to white")
+                continue;
+            for (const band::BandReading *reading : {&readings[i].searched, &readings[i].followed}) {
+                const std::string name = std::string(bands[i].name) + ", " + coding +
+                    (reading == &readings[i].searched ? ", searched" : ", followed");
+                EXPECT_EQ(reading->code, code) << name;
+                if (code == Code::None)
+                    continue;
+                EXPECT_NEAR(reading->geometry.top, 0, TopTolerance) << name;
+                EXPECT_NEAR(reading->geometry.pitch, Pitch, PitchTolerance * Pitch) << name;
+                EXPECT_EQ(reading->geometry.field, band::BandField::Whole) << name;
+            }
+        }
+    }
+}
+
 // A host's blitter stretching its 360-row surface over a 768-line screen, as Wine's does:
 // nearest, each screen row taking source row floor(y * 360 / 768), so code row 0 covers
 // three rows and the rest two or three; a screen recorder's top quarter of the screen.

@@ -212,7 +212,7 @@ const std::vector<Presentation> &Presentations()
          Lossless, Mkv, "", Every, true, true, 0, 0},
         {"interlaced, 576 lines", "PAL 720x576 bilinear, x264 fields, crf 18",
          TO_576 ":flags=bilinear," WOVEN ",scale=interl=1,format=yuv420p",
-         H264Fields, Mkv, "", Every, false, false, 0, 0},
+         H264Fields, Mkv, "", Every, true, false, 0, 0},
 
         {"RGB from 4:2:0", "BT.601 limited", "format=yuv420p,format=rgb24", Lossless, Mkv, "", Every, true, true},
         {"RGB from 4:2:0", "BT.709 limited",
