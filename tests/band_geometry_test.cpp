@@ -908,15 +908,29 @@ TEST(BandGeometry, AWeaveThroughAVerticalLowpassReadsItsCode)
         }
 }
 
-// A 768-line screen on a PAL capture: scaled to 0.75 rows a code row, woven into fields
-// and coded as fields, each 4:2:0 chroma row of one field's rows, the stream saying so;
-// each code, then every wrong band made from each code, one woven frame each. Every code
-// reads, searched for and at its place, as the whole frame; nothing else reads either way,
-// losslessly and through x264 at crf 18 (where a yellow row half way to white comes out
-// as the code's own, as x264 codes it in any layout, only lossless coding judges it).
-TEST(BandGeometry, ACaptureInFieldsShrunkBelowOneRowReadsItsCodeAndNoWrongBand)
+// A 768-line screen on a PAL capture: scaled to 0.75 rows a code row into 4:2:0, woven
+// into fields and coded as fields (each chroma row of one field's rows, the stream saying
+// so), or coded as frames (each chroma row of a row pair); each code, then every wrong band
+// made from each code, one frame each. Every code reads, searched for and at its place, as
+// the whole frame; nothing else reads either way, losslessly and through x264 at crf 18
+// (where a yellow row half way to white comes out as the code's own, as x264 codes it in
+// any layout, only lossless coding judges it). As frames, each is coded alone: predicted
+// from a band one row apart, x264 at crf 18 carries that row of the frame before over into
+// a 160x128 frame (a green row half way to yellow came out at Cr -0.080 in its pair, where
+// it lies at -0.027 losslessly and the code at -0.089), which no fit of the frame alone
+// tells from its code.
+TEST(BandGeometry, A420PictureShrunkBelowOneRowReadsItsCodeAndNoWrongBand)
 {
     constexpr double Pitch = 0.75;
+    constexpr const char *Shrunk = "scale=iw*3/4:ih*3/4:flags=bilinear,";
+    const struct {
+        const char *name, *filters, *encoding;
+        int repeats;  // each band's frames in, two where a weave takes a frame of each field
+    } layouts[] = {
+        {"fields", "interlace=scan=tff:lowpass=0,scale=interl=1,format=yuv420p",
+         "-flags +ildct+ilme -x264-params tff=1", 2},
+        {"frames", "format=yuv420p", "-g 1", 1},
+    };
     std::vector<PaintedBand> bands;
     for (Code code : AllCodes)
         bands.push_back({band::CodeName(code), CodeColours(code)});
@@ -925,29 +939,30 @@ TEST(BandGeometry, ACaptureInFieldsShrunkBelowOneRowReadsItsCodeAndNoWrongBand)
     std::vector<RgbPicture> frames;
     for (const PaintedBand &painted : bands)
         frames.push_back(Painted(painted, LowpassWidth, LowpassHeight));
-    for (const char *coding : {"-qp 0", "-crf 18"}) {
-        const std::vector<LossyReading> readings = ReadThroughFfmpeg(
-            frames, 2, "scale=iw*3/4:ih*3/4:flags=bilinear,interlace=scan=tff:lowpass=0,scale=interl=1,format=yuv420p",
-            std::string("-c:v libx264 -pix_fmt yuv420p -flags +ildct+ilme -x264-params tff=1 ") + coding,
-            "band_geometry_pal_fields", {0, Pitch, 0, 0});
-        ASSERT_EQ(readings.size(), bands.size()) << coding;
-        const bool lossless = std::string(coding) == "-qp 0";
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            const Code code = i < std::size(AllCodes) ? AllCodes[i] : Code::None;
-            if (code == Code::None && !lossless && std::string(bands[i].name) == "row 12 half way to white")
-                continue;
-            for (const band::BandReading *reading : {&readings[i].searched, &readings[i].followed}) {
-                const std::string name = std::string(bands[i].name) + ", " + coding +
-                    (reading == &readings[i].searched ? ", searched" : ", followed");
-                EXPECT_EQ(reading->code, code) << name;
-                if (code == Code::None)
+    for (const auto &layout : layouts)
+        for (const char *coding : {"-qp 0", "-crf 18"}) {
+            const std::vector<LossyReading> readings =
+                ReadThroughFfmpeg(frames, layout.repeats, std::string(Shrunk) + layout.filters,
+                                  std::string("-c:v libx264 -pix_fmt yuv420p ") + layout.encoding + " " + coding,
+                                  std::string("band_geometry_pal_") + layout.name, {0, Pitch, 0, 0});
+            ASSERT_EQ(readings.size(), bands.size()) << layout.name << ", " << coding;
+            const bool lossless = std::string(coding) == "-qp 0";
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                const Code code = i < std::size(AllCodes) ? AllCodes[i] : Code::None;
+                if (code == Code::None && !lossless && std::string(bands[i].name) == "row 12 half way to white")
                     continue;
-                EXPECT_NEAR(reading->geometry.top, 0, TopTolerance) << name;
-                EXPECT_NEAR(reading->geometry.pitch, Pitch, PitchTolerance * Pitch) << name;
-                EXPECT_EQ(reading->geometry.field, band::BandField::Whole) << name;
+                for (const band::BandReading *reading : {&readings[i].searched, &readings[i].followed}) {
+                    const std::string name = std::string(bands[i].name) + ", " + layout.name + ", " + coding +
+                        (reading == &readings[i].searched ? ", searched" : ", followed");
+                    EXPECT_EQ(reading->code, code) << name;
+                    if (code == Code::None)
+                        continue;
+                    EXPECT_NEAR(reading->geometry.top, 0, TopTolerance) << name;
+                    EXPECT_NEAR(reading->geometry.pitch, Pitch, PitchTolerance * Pitch) << name;
+                    EXPECT_EQ(reading->geometry.field, band::BandField::Whole) << name;
+                }
             }
         }
-    }
 }
 
 // A host's blitter stretching its 360-row surface over a 768-line screen, as Wine's does:
