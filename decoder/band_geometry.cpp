@@ -287,7 +287,7 @@ BandReading FollowedGeometry::Read(const Picture &picture)
 {
     // As ReadBand reports top rows that spell no code: in the picture's model and depth,
     // 4:2:0 read by row pairs.
-    const bool rowPairs = picture.model == ColourModel::YCbCr && picture.chromaShiftY == 1;
+    const bool rowPairs = search::HasChromaPairs(picture);
     return Read(picture, BandReading{Code::None, {}, picture.model, picture.depth, false, Matrix::Unknown, rowPairs});
 }
 

@@ -107,8 +107,8 @@ DrawnRows::DrawnRows(const Rows &rows, const RowColours &colours, Placement plac
       above_(placement.barAdded        ? AboveBand::AddedBar
                  : placement.top < 0.5 ? AboveBand::FirstRow
                                        : AboveBand::Black),
-      last_(last), pairs_(IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1),
-      fields_(pairs_ && rows.picture.interlaced), blocks_(pairs_ && DrawsSharp(placement, kernel)),
+      last_(last), pairs_(HasChromaPairs(rows.picture)), fields_(HasFieldChroma(rows.picture)),
+      blocks_(pairs_ && DrawsSharp(placement, kernel)),
       // A field's filter reaches as many of its own rows, two picture rows apart.
       from_(first - (pairs_ ? (fields_ ? 2 : 1) * ChromaReach + (blocks_ ? CodedBlockRows - 2 : 0) : 0))
 {

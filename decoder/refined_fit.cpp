@@ -17,7 +17,7 @@ constexpr double LowpassPitchSlack = 0.1;
 // a row half way to yellow pass for a code. Such a band reads as none.
 bool MayHaveBlurred(const Rows &rows, Kernel kernel)
 {
-    const bool of420 = IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1;
+    const bool of420 = HasChromaPairs(rows.picture);
     return kernel == Kernel::LowpassOf420 ? of420 : !(kernel == Kernel::ComplexLowpass && of420);
 }
 
@@ -118,8 +118,7 @@ const std::vector<RowColours> &NearMisses(const Rows &rows, Code code)
          NearMissesOf(band::AllCodes[2], false)},
         {NearMissesOf(band::AllCodes[0], true), NearMissesOf(band::AllCodes[1], true),
          NearMissesOf(band::AllCodes[2], true)}};
-    const bool pairs = IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1;
-    return misses[pairs][static_cast<int>(code) - 1];
+    return misses[HasChromaPairs(rows.picture)][static_cast<int>(code) - 1];
 }
 
 // Each placement a fit about `about` steps finely through: a twenty-fifth of a code row
@@ -209,8 +208,7 @@ struct Fits {
         found.margin = other > 0 ? 1 - best.fit.worst / other : 0;
         if (best.placement.pitch < 1)
             found.nearMissMargin = 1 - std::max(best.fit.worst, NearMissFloor) / NearestMiss(rows, best, finely);
-        found.fieldChromaShrunk = best.placement.pitch < 1 && IsYCbCr(rows.picture) && rows.picture.chromaShiftY == 1 &&
-            rows.picture.interlaced;
+        found.fieldChromaShrunk = best.placement.pitch < 1 && HasFieldChroma(rows.picture);
         return found;
     }
 };
@@ -269,7 +267,7 @@ Found FitAt(const Rows &rows, Placement placement)
     // Where each 4:2:0 chroma row is one field's, it spans twice the code rows a frame's
     // does, and a wrong band there may fit its code within the tolerances: the wrong bands
     // nearest the code are fitted finely about it, as the search fits them.
-    return fits.Margined(rows, rows.picture.interlaced && rows.picture.chromaShiftY == 1);
+    return fits.Margined(rows, HasFieldChroma(rows.picture));
 }
 
 Found FitScreens(const Rows &rows, const std::vector<Placement> &placements)

@@ -31,4 +31,16 @@ inline bool IsYCbCr(const Picture &picture)
     return picture.model == ColourModel::YCbCr;
 }
 
+// 4:2:0: a chroma row to each pair of rows.
+inline bool HasChromaPairs(const Picture &picture)
+{
+    return IsYCbCr(picture) && picture.chromaShiftY == 1;
+}
+
+// 4:2:0 whose chroma rows are each one field's, as interlaced encoders code a woven frame.
+inline bool HasFieldChroma(const Picture &picture)
+{
+    return HasChromaPairs(picture) && picture.interlaced;
+}
+
 }  // namespace band::search
